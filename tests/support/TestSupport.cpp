@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QTest>
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(QUORVEL_FIXTURES) + u'/' + name;
+}
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(fixturePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+void RecordingWindow::record(const QString &event)
+{
+    QMutexLocker lock(&m_mutex);
+    m_events.append(event);
+}
+
+QStringList RecordingWindow::events() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_events;
+}
+
+void RecordingWindow::clearRunLog()
+{
+    record(QStringLiteral("clearlog"));
+}
+
+void RecordingWindow::addRunLogLine(const QString &line)
+{
+    record(QStringLiteral("log ") + line);
+}
+
+void RecordingWindow::setCountPanel(const QString &text)
+{
+    record(QStringLiteral("count ") + text);
+}
+
+void RecordingWindow::setButtonCaption(const QString &buttonName, const QString &caption)
+{
+    record(QStringLiteral("caption ") + buttonName + u' ' + caption);
+}
+
+void RecordingWindow::setUpdateProgress(qint64 maximum, qint64 position)
+{
+    record(QStringLiteral("progress %1 %2").arg(maximum).arg(position));
+}
+
+void RecordingWindow::setButtonsEnabled(bool idle)
+{
+    record(idle ? QStringLiteral("idle") : QStringLiteral("busy"));
+}
+
+bool RecordingWindow::appendLinkIfNew(const QString &link)
+{
+    return links.appendIfNew(link);
+}
+
+int RecordingWindow::linkCount()
+{
+    return links.count();
+}
+
+QString RecordingWindow::watermarkText()
+{
+    QMutexLocker lock(&m_mutex);
+    return watermark;
+}
+
+bool RecordingWindow::skipMainPictures()
+{
+    return optionSkipMainPictures;
+}
+
+bool RecordingWindow::skipProperties()
+{
+    return optionSkipProperties;
+}
+
+bool RecordingWindow::titleWithPrice()
+{
+    return optionTitleWithPrice;
+}

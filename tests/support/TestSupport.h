@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "crawl/LinkList.h"
+#include "util/WindowPort.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+// The path of a file below tests/fixtures.
+QString fixturePath(const QString &name);
+// The bytes of a file below tests/fixtures; fails the test when it cannot be read.
+QByteArray fixtureBytes(const QString &name);
+
+// A WindowPort that carries out every call at once on the calling thread and records it.
+// events() lists the calls in the order they happened, e.g. "busy", "idle",
+// "caption Button6 开始搜索", "count 发现了[3]个宝贝！", "log ...", "clearlog".
+class RecordingWindow : public WindowPort
+{
+public:
+    void clearRunLog() override;
+    void addRunLogLine(const QString &line) override;
+    void setCountPanel(const QString &text) override;
+    void setButtonCaption(const QString &buttonName, const QString &caption) override;
+    void setUpdateProgress(qint64 maximum, qint64 position) override;
+    void setButtonsEnabled(bool idle) override;
+    bool appendLinkIfNew(const QString &link) override;
+    int linkCount() override;
+    QString watermarkText() override;
+    bool skipMainPictures() override;
+    bool skipProperties() override;
+    bool titleWithPrice() override;
+
+    QStringList events() const;
+    LinkList links;
+
+    // Options as the window would hold them; set before the worker starts.
+    QString watermark;
+    bool optionSkipMainPictures = false;
+    bool optionSkipProperties = false;
+    bool optionTitleWithPrice = false;
+
+private:
+    void record(const QString &event);
+    mutable QMutex m_mutex;
+    QStringList m_events;
+};

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "util/Config.h"
+
+#include "util/Platform.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// One field per column of the upload package, in column order, with the item values in the
+// fields they belong to and the marketplace's usual values elsewhere.
+const char *const kDefaultRowTemplate =
+    "\"k_title\",k_id,\"\",1,\"k_province\",\"k_city\",1,k_price,0,k_qty,14,2,0,0,0,0,0,1,0,\"\","
+    "\"k_desc\",\"k_goods_prop\",0,0,\"\",200,\"\",0,\"k_pic\",\"\",\"k_sell_prop\","
+    "\"k_user_input_id\",\"k_user_input_desc\",\"\",\"k1_sell_prop_desc\",0,0,-1,1,\"\",1,0,1,"
+    "\"\",\"\",0,-1,\"\",1,\"\",\"\",1,\"\",\"\",\"\",\"\",1,\"\",\"\",\"\"";
+
+Config &current()
+{
+    static Config config = Config::defaults();
+    return config;
+}
+
+void readText(const QSettings &ini, const char *key, QString &value)
+{
+    const QString name = QString::fromLatin1(key);
+    if (ini.contains(name))
+        value = ini.value(name).toString();
+}
+
+void readInt(const QSettings &ini, const char *key, int &value)
+{
+    const QString name = QString::fromLatin1(key);
+    bool ok = false;
+    const int read = ini.value(name).toInt(&ok);
+    if (ini.contains(name) && ok && read > 0)
+        value = read;
+}
+
+} // namespace
+
+Config Config::defaults()
+{
+    Config config;
+    config.rowTemplate = QString::fromLatin1(kDefaultRowTemplate);
+    config.latestVersion = platform::programVersion();
+    config.cachePassword = QStringLiteral("quorvel-cache");
+    config.vendorSite =
+        platform::localFileUrl(platform::joinPath(platform::programFolder(), QStringLiteral("site")));
+    config.contactLink = QStringLiteral("https://github.com/quorvel/quorvel/issues");
+    return config;
+}
+
+Config Config::load(const QString &path)
+{
+    Config config = defaults();
+    if (!QFileInfo::exists(path))
+        return config;
+    const QSettings ini(path, QSettings::IniFormat);
+    readText(ini, "values/Head", config.Head);
+    readText(ini, "values/rowTemplate", config.rowTemplate);
+    readText(ini, "values/latestVersion", config.latestVersion);
+    readText(ini, "values/cachePassword", config.cachePassword);
+    readText(ini, "hosts/taobaoItem", config.taobaoItemHost);
+    readText(ini, "hosts/taobaoShopDomain", config.taobaoShopDomain);
+    readText(ini, "hosts/postage", config.postageHost);
+    readText(ini, "hosts/property", config.propertyHost);
+    readText(ini, "hosts/detailData", config.detailDataHost);
+    readText(ini, "hosts/alibabaOffer", config.alibabaOfferHost);
+    readText(ini, "hosts/alibabaShopDomain", config.alibabaShopDomain);
+    readText(ini, "hosts/pictureOld", config.pictureHostOld);
+    readText(ini, "hosts/pictureNew", config.pictureHostNew);
+    readText(ini, "vendor/site", config.vendorSite);
+    readText(ini, "vendor/contact", config.contactLink);
+    readText(ini, "web/cookieNew", config.cookieNew);
+    readText(ini, "web/cookieLib", config.cookieLib);
+    readInt(ini, "web/resolveTimeoutMs", config.timeouts.resolveMs);
+    readInt(ini, "web/connectTimeoutMs", config.timeouts.connectMs);
+    readInt(ini, "web/sendTimeoutMs", config.timeouts.sendMs);
+    readInt(ini, "web/receiveTimeoutMs", config.timeouts.receiveMs);
+    return config;
+}
+
+QString Config::defaultPath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("QUORVEL_CONFIG");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return platform::joinPath(platform::programFolder(), QStringLiteral("quorvel.ini"));
+}
+
+const Config &appConfig()
+{
+    return current();
+}
+
+void setAppConfig(const Config &config)
+{
+    current() = config;
+}

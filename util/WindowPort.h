@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// Everything a worker may ask of the main window. Every operation may be called from any
+// thread; the window carries each one out on the UI thread, and one worker's calls take effect
+// in the order it made them. Tests implement it with a recording fake.
+class WindowPort
+{
+public:
+    virtual ~WindowPort() = default;
+
+    // Run log and status.
+    virtual void clearRunLog() = 0;
+    virtual void addRunLogLine(const QString &line) = 0;
+    virtual void setCountPanel(const QString &text) = 0;
+    // buttonName is the control's object name ("Button6", "Button9", ...).
+    virtual void setButtonCaption(const QString &buttonName, const QString &caption) = 0;
+    virtual void setUpdateProgress(qint64 maximum, qint64 position) = 0;
+
+    // SetButtonsEnabled: true for the idle state, false for the busy state.
+    virtual void setButtonsEnabled(bool idle) = 0;
+
+    // The link list, for the shop crawlers: the contains-then-append pair is atomic with
+    // respect to the user's remove and clear. Returns true when the link was appended.
+    virtual bool appendLinkIfNew(const QString &link) = 0;
+    virtual int linkCount() = 0;
+
+    // Options the workers read at each use.
+    virtual QString watermarkText() = 0; // Edit4
+    virtual bool skipMainPictures() = 0; // cbDL "不下载商品主图"
+    virtual bool skipProperties() = 0;   // cbDLXX "不下载商品属性"
+    virtual bool titleWithPrice() = 0;   // cbDLJG "标题合并价格"
+};
