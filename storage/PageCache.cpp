@@ -189,6 +189,9 @@ bool PageCache::initializeDB(const QString &path)
             }
             sqlite3_busy_timeout(db, kBusyTimeoutMs);
             purgeNeeded = store->hasTable();
+            // A write-ahead log keeps the file whole through a crash or power loss without a
+            // disk flush per stored row.
+            store->exec("pragma journal_mode = wal; pragma synchronous = normal;");
             if (store->schemaVersion() > kSchemaVersion)
                 throw SqlError("the page cache was written by a later version of the program");
             if (!purgeNeeded) {
