@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +15,25 @@
 // queued connections and follows the table on the UI thread.
 //
 // Rows move when rows above them are deleted. A worker that fills a row it appended addresses
-// it through the row's key (rowKey), which never changes and is never reused, so its late
-// writes land in its own item's row or, when that row was deleted, nowhere.
+// it through the row's key (rowKey, or appendRow's result), which never changes and is never
+// reused, so its late writes land in its own item's row or, when that row was deleted, nowhere.
+//
+// Cells exist only inside the table: a write to a row or column the table does not have is
+// dropped, and so are cells beyond the column count when rows are restored. SetAttributeCell
+// is the one operation that grows the table's width: when its name is already a header but the
+// table is narrower than column 12 + i, the table is widened (the new header cells stay empty)
+// so that the value is shown and saved rather than lost.
+//
+// Signals are emitted in the order of the changes they report, so that a listener that follows
+// the table through queued connections sees a consistent sequence. Do not connect with
+// Qt::BlockingQueuedConnection: a change waits for its signals to be delivered.
 class ItemTable : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Column {
+    enum Column
+    {
         ColNo = 0,
         ColSelect = 1,
         ColTitle = 2,
@@ -46,6 +58,14 @@ public:
     void SetItemTableColWidths();
     // Adds one data row at the end, numbered and selected; returns its row number.
     int AppendItemRow();
+    // The same, also giving the new row's key, taken in the same step: a worker that fills the
+    // row it appended must use this, since the row number can change before it asks again.
+    struct AppendedRow
+    {
+        int row;
+        quint64 key;
+    };
+    AppendedRow appendRow();
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
@@ -66,23 +86,56 @@ public:
     // row is gone.
     quint64 rowKey(int row) const;
     int rowOfKey(quint64 key) const;
+    // The cell of a row given by key; the empty text when the row is gone.
+    QString cellOfKey(quint64 key, int col) const;
     // Cell writes addressed by key: dropped when the row is gone. True when written.
     bool setCellOfKey(quint64 key, int col, const QString &text);
     bool setAttributeCellOfKey(quint64 key, int i, const QString &name, const QString &value);
 
-    // All rows (header included) as they stand, and their wholesale replacement (restore of a
-    // saved table). Short rows read as empty cells; the column count is the longest row's.
+    // All rows (header included) as they stand, each with colCount() entries, and their
+    // wholesale replacement (restore of a saved table): the table gets the given rows (at least
+    // the header row) and column count; short rows read as empty cells, cells beyond colCount
+    // are dropped. Widths and sequence numbers are left as they are; every row gets a new key.
     QList<QStringList> snapshot() const;
     void replaceAll(const QList<QStringList> &rows, int colCount);
 
 signals:
     void rowsAppended(int first, int last);
     void cellChanged(int col, int row);
+    // The row is gone and every row below it moved up one place, with its new row number
+    // written into column 0.
     void rowRemoved(int row);
+    // The column count or the widths changed.
     void columnsChanged(int colCount);
+    // Everything may have changed (InitItemTable, replaceAll).
     void tableReset();
 
 private:
-    // ... implementation owned by harvest/ItemTable.cpp
+    struct Row
+    {
+        quint64 key = 0;
+        QList<QString> cells; // may be shorter than the column count
+    };
+
+    // Callers hold m_mutex.
+    void resetLocked();
+    int rowOfKeyLocked(quint64 key) const;
+    void writeLocked(int col, int row, const QString &text);
+    struct AttributeWrite
+    {
+        int widenedTo = 0; // the new column count when the table was widened
+        bool headerWritten = false;
+    };
+    AttributeWrite setAttributeLocked(int row, int i, const QString &name, const QString &value);
+    void emitAttributeWrite(const AttributeWrite &w, int row, int i);
+
+    // Held by every change from before it takes m_mutex until its signals are out, so signals
+    // leave in the order of the changes; recursive so that a directly connected listener may
+    // change the table again.
+    QRecursiveMutex m_order;
     mutable QMutex m_mutex;
+    QList<Row> m_rows; // keys strictly increasing with the row number
+    int m_colCount = FixedColumns;
+    QList<int> m_widths;
+    quint64 m_nextKey = 1;
 };
