@@ -3,8 +3,7 @@
 #include "app/editor/EditorPage.h"
 #include "app/editor/UInfoEdit.h"
 #include "harvest/ItemTable.h"
-
-#include <httplib.h>
+#include "tools/market/MarketServer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,8 +14,6 @@
 #include <QWebEngineView>
 
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -39,44 +36,16 @@ int addItem(ItemTable &table, const Item &item)
     return row;
 }
 
-// A small HTTP server on 127.0.0.1 that answers every path and records what was asked for.
-class RecordingServer
+// The paths the server was asked for, each once, sorted.
+QStringList requestedPaths(const market::MarketServer &server)
 {
-public:
-    RecordingServer()
-    {
-        m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_paths.append(QString::fromStdString(req.path));
-            }
-            res.set_content("", req.path.ends_with(".gif") ? "image/gif" : "text/html");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~RecordingServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
-    }
-    QStringList paths() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_paths;
-    }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-    mutable std::mutex m_mutex;
-    QStringList m_paths;
-};
+    QStringList paths;
+    for (const market::RecordedRequest &request : server.requests())
+        paths.append(QString::fromUtf8(request.path));
+    paths.sort();
+    paths.removeDuplicates();
+    return paths;
+}
 
 } // namespace
 
@@ -393,7 +362,11 @@ void TestInfoEdit::vanishedRowIsNotOverwritten()
 
 void TestInfoEdit::descriptionScriptsDoNotRunAndOnlyPicturesAreFetched()
 {
-    RecordingServer server;
+    market::MarketServer server;
+    QVERIFY(server.start());
+    market::Route picture;
+    picture.contentType = "image/gif";
+    server.route("/pic.gif", picture);
     const QString html =
         QStringLiteral("<html><head><link rel='stylesheet' href='%1'>"
                        "<meta http-equiv='refresh' content='0; url=%2'>"
@@ -409,13 +382,14 @@ void TestInfoEdit::descriptionScriptsDoNotRunAndOnlyPicturesAreFetched()
     const int row = addItem(*m_table, {"", "", "", "", html, ""});
     m_editor->GridToInfoEdit(row);
 
-    QTRY_VERIFY_WITH_TIMEOUT(
-        server.paths().contains("/pic.gif") && server.paths().contains("/broken.gif"), kWaitMs);
+    // Both pictures are asked for; then a while for anything else to show up.
+    const auto pictures = [&] {
+        const QStringList paths = requestedPaths(server);
+        return paths.contains("/pic.gif") && paths.contains("/broken.gif");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pictures(), kWaitMs);
     QTest::qWait(1000);
-    QStringList fetched = server.paths();
-    fetched.sort();
-    fetched.removeDuplicates();
-    QCOMPARE(fetched, QStringList({"/broken.gif", "/pic.gif"}));
+    QCOMPARE(requestedPaths(server), QStringList({"/broken.gif", "/pic.gif"}));
     QVERIFY(runScript(QStringLiteral("document.title")).toString() != QStringLiteral("ran"));
     QVERIFY(bodyText().startsWith(QStringLiteral("正文")));
     QCOMPARE(browser()->page()->url(), QUrl(QStringLiteral("about:blank")));
