@@ -91,9 +91,12 @@ EditorPage::EditorPage(QWebEngineProfile *profile, QObject *parent)
     setUrlRequestInterceptor(m_interceptor);
 
     connect(this, &QWebEnginePage::loadFinished, this, &EditorPage::blankDocumentLoaded);
-    // A renderer that went away takes the document with it; start a fresh blank one so that the
-    // next load has somewhere to go.
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { startBlankDocument(); });
+    // A renderer that went away takes the document with it: start a fresh one holding the last
+    // loaded HTML, so that a save after it cannot write an empty description over a stored one.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        startBlankDocument();
+        setDocumentHtml(m_lastHtml);
+    });
     startBlankDocument();
 }
 
@@ -131,6 +134,7 @@ void EditorPage::runOwnScript(const QString &script,
 
 void EditorPage::setDocumentHtml(const QString &html)
 {
+    m_lastHtml = html;
     runOwnScript(QLatin1String(kReplaceDocument) + QLatin1Char('(') + scriptLiteral(html) +
                      QLatin1Char(')'),
                  {});

@@ -53,4 +53,6 @@ private:
     // document that the load then throws away.
     bool m_ready = false;
     QList<std::function<void()>> m_waiting;
+    // Implicitly shared with the caller's text; given again to a restarted renderer.
+    QString m_lastHtml;
 };

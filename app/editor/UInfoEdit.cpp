@@ -88,33 +88,32 @@ void TFInfoEdit::FormCreate()
     setTabOrder(m_browser, m_button1);
     setTabOrder(m_button1, m_button2);
 
-    // A reset or a restore replaces every item: the loaded row no longer exists even if a row
-    // of its number does.
-    connect(&m_table, &ItemTable::tableReset, this, [this] { ++m_tableGeneration; });
-
     resize(652, 455);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
 }
 
-void TFInfoEdit::loadRow(int row)
+bool TFInfoEdit::loadRow(int row)
 {
     if (row < 1 || row >= m_table.rowCount() || m_table.cell(ItemTable::ColNo, row).isEmpty())
-        return;
+        return false;
+    // Keys are never reused, not even after a reset or a restore: a save can tell the loaded
+    // item from whatever item later stands at its row number.
     m_rowKey = m_table.rowKey(row);
-    m_loadedGeneration = m_tableGeneration;
     m_edit1->setText(m_table.cell(ItemTable::ColTitle, row));
     m_edit2->setText(m_table.cell(ItemTable::ColCategory, row));
     m_edit3->setText(m_table.cell(ItemTable::ColPrice, row));
     m_edit4->setText(m_table.cell(ItemTable::ColDelivery, row));
     const QString edited = m_table.cell(ItemTable::ColEditedDescription, row);
     SetWebBrowser(edited.isEmpty() ? m_table.cell(ItemTable::ColDescription, row) : edited);
+    return true;
 }
 
 void TFInfoEdit::GridToInfoEdit(int row)
 {
-    loadRow(row);
+    if (!loadRow(row))
+        return;
     show();
     raise();
     activateWindow();
@@ -128,9 +127,7 @@ void TFInfoEdit::followRow(int row)
 
 int TFInfoEdit::loadedRow() const
 {
-    if (m_rowKey == 0 || m_loadedGeneration != m_tableGeneration)
-        return -1;
-    return m_table.rowOfKey(m_rowKey);
+    return m_rowKey == 0 ? -1 : m_table.rowOfKey(m_rowKey);
 }
 
 void TFInfoEdit::InfoEditToGrid()
@@ -142,9 +139,8 @@ void TFInfoEdit::InfoEditToGrid()
     // Everything is taken now; the document answer comes later, after the user may have moved
     // to another row, and must still go with these texts into this row.
     const quint64 key = m_rowKey;
-    const int generation = m_loadedGeneration;
     const QStringList texts{m_edit1->text(), m_edit2->text(), m_edit3->text(), m_edit4->text()};
-    GetWebBrowserHtml([this, key, generation, texts](const std::optional<QString> &html) {
+    GetWebBrowserHtml([this, key, texts](const std::optional<QString> &html) {
         if (m_destroying)
             return;
         if (!html) {
@@ -152,7 +148,7 @@ void TFInfoEdit::InfoEditToGrid()
             return;
         }
         const int row = m_table.rowOfKey(key);
-        if (row < 0 || generation != m_tableGeneration) {
+        if (row < 0) {
             refuseSave(kRowGone);
             return;
         }

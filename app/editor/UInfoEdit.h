@@ -38,8 +38,8 @@ public:
     ~TFInfoEdit() override;
 
     // Loads data row `row` (columns 2 to 5 into the fields; the description from column 10 when
-    // it is non-empty, else column 6) and shows the editor. Rows outside the data rows are
-    // ignored.
+    // it is non-empty, else column 6) and shows the editor. A row that is not an item (outside
+    // the data rows, or column 0 empty) is ignored and the editor stays as it was.
     void GridToInfoEdit(int row);
     // Loads `row` as GridToInfoEdit does, but only while the editor is visible.
     void followRow(int row);
@@ -65,7 +65,7 @@ signals:
 
 private:
     void FormCreate();
-    void loadRow(int row);
+    bool loadRow(int row);
     void Button1Click();
     void Button2Click();
     void refuseSave(const QString &reason);
@@ -79,10 +79,7 @@ private:
     EditorPage *m_page = nullptr;
     QPushButton *m_button1 = nullptr;
     QPushButton *m_button2 = nullptr;
-    // Identity of the loaded row (0: none), and the table generation it belongs to: a reset
-    // or restore starts a new generation in which no earlier row exists.
+    // Identity of the loaded row; 0 when none was loaded.
     quint64 m_rowKey = 0;
-    int m_loadedGeneration = 0;
-    int m_tableGeneration = 0;
     bool m_destroying = false;
 };

@@ -262,8 +262,10 @@ void TestInfoEdit::followsAnotherRowAndSavesThere()
     const int first = addItem(*m_table, {"第一", "", "", "", "<p>第一描述</p>", ""});
     const int second = addItem(*m_table, {"第二", "", "", "", "<p>第二描述</p>", ""});
 
-    // Hidden, the editor does not follow.
+    // Hidden, the editor does not follow; the header row and rows beyond the table are no items.
     m_editor->followRow(second);
+    m_editor->GridToInfoEdit(0);
+    m_editor->GridToInfoEdit(3);
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(edit(1)->text(), QString());
 
