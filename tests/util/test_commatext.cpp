@@ -56,10 +56,8 @@ void TestCommaText::read_data()
     QTest::newRow("empty middle") << QStringLiteral("a,,b") << QStringList{"a", QString(), "b"};
     QTest::newRow("two quotes") << QStringLiteral("\"\"") << QStringList{QString()};
     QTest::newRow("unterminated quote") << QStringLiteral("\"abc") << QStringList{"abc"};
-    // A corrupted saved file may hold code 0; it ends an entry like a blank.
-    QTest::newRow("nul between entries")
-        << QStringLiteral("a,") + QChar(0) + QStringLiteral("b") << QStringList{"a", "b"};
-    QTest::newRow("nul inside an entry")
+    QTest::newRow("code 0 separates") << QString::fromLatin1("a\0b\0", 4) << QStringList{"a", "b"};
+    QTest::newRow("code 0 inside an entry")
         << QStringLiteral("ab") + QChar(0) + QStringLiteral("c") << QStringList{"ab", "c"};
 }
 
