@@ -3,9 +3,12 @@
 
 namespace {
 
+// Codes 1 to 32 are the format's blanks. Code 0 is treated as one too: an entry cannot start
+// at it (the reader would stand still on it), so the writer quotes it and the reader skips it
+// between entries.
 bool isBlank(QChar c)
 {
-    return c.unicode() >= 1 && c.unicode() <= 32;
+    return c.unicode() <= 32;
 }
 
 bool needsQuotes(const QString &entry)
