@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// The main window's life: creation, first showing and destruction.
+#include "app/UMain.h"
+
+#include "app/ItemTableModel.h"
+#include "app/ItemTableView.h"
+#include "harvest/ItemTable.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+TFrMain::TFrMain(QWidget *parent) : QMainWindow(parent), m_table(std::make_unique<ItemTable>())
+{
+    // The pictures live in the windows library; a static library needs them registered.
+    Q_INIT_RESOURCE(icons);
+    setObjectName(QStringLiteral("FrMain"));
+    setWindowTitle(QStringLiteral("Quorvel"));
+    createMenuBar();
+    createToolBar();
+    createPages();
+    createStatusBar();
+    connectCommands();
+    FormCreate();
+}
+
+TFrMain::~TFrMain()
+{
+    FormDestroy();
+}
+
+void TFrMain::FormCreate()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    resize(fourFifths(desktop.width()), fourFifths(desktop.height()));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen));
+
+    StatusPanels[1]->clear();
+    restoreState();
+    Label5->setText(QStringLiteral(QUORVEL_VERSION));
+}
+
+void TFrMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFrMain::FormShow()
+{
+    // Errors of the start-up are shown over the window once it is on screen.
+    if (!m_startupErrors.isEmpty())
+        QTimer::singleShot(0, this, &TFrMain::reportStartupErrors);
+}
+
+void TFrMain::FormDestroy()
+{
+    m_closing = true;
+    saveState();
+}
+
+bool TFrMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit4 && event->type() == QEvent::FocusOut)
+        Edit4Exit();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrMain::connectCommands()
+{
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { showPage(TabSheet1); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { showPage(TabSheet2); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { showPage(TabSheet3); });
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { showPage(TabSheet4); });
+    connect(ToolButton7, &QToolButton::clicked, this, &TFrMain::ToolButton7Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TFrMain::ToolButton6Click);
+    connect(ToolButton9, &QToolButton::clicked, this, &TFrMain::ToolButton9Click);
+
+    connect(RadioGroup1Buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            RadioGroup1Click();
+    });
+    connect(ComboBox1, &QComboBox::activated, this, &TFrMain::ComboBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &TFrMain::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TFrMain::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TFrMain::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TFrMain::Button6Click);
+    connect(Button3, &QPushButton::clicked, this, &TFrMain::Button3Click);
+    connect(Button2, &QPushButton::clicked, this, &TFrMain::Button2Click);
+    connect(Button12, &QPushButton::clicked, this, &TFrMain::Button12Click);
+    connect(Button13, &QPushButton::clicked, this, &TFrMain::Button13Click);
+    connect(Button16, &QPushButton::clicked, this, &TFrMain::Button16Click);
+
+    connect(StringGrid1, &ItemTableView::currentCellChosen, this, &TFrMain::StringGrid1Click);
+    connect(StringGrid1, &ItemTableView::doubleClickedRow, this, &TFrMain::StringGrid1DblClick);
+    connect(StringGrid1, &ItemTableView::popupRequested, this,
+            [this](const QPoint &at) { PopupMenuGrid->popup(at); });
+    connect(PopupMenuGrid, &QMenu::aboutToShow, this, &TFrMain::PopupMenuGridPopup);
+    connect(N1, &QAction::triggered, this, &TFrMain::N1Click);
+    connect(N2, &QAction::triggered, this, &TFrMain::N2Click);
+}
