@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// The link list file: the entries one per line in code page 936, enciphered.
+#include "crawl/LinkList.h"
+#include "storage/AES.h"
+#include "storage/FileIO.h"
+#include "storage/StateFiles.h"
+#include "util/CodePage936.h"
+#include "util/CommaText.h"
+
+namespace {
+
+const QByteArray kPassword = QByteArrayLiteral("vorn");
+constexpr int kKeySizeCode = 0;
+
+} // namespace
+
+StateResult SaveLinkList(const LinkList &links, const QString &path)
+{
+    const QStringList entries = links.entries();
+    if (entries.isEmpty())
+        return {};
+    QString text;
+    for (const QString &entry : entries)
+        text += entry + QStringLiteral("\r\n");
+    return writeFileAtomically(path, encipherBytes(toCodePage936(text), kPassword, kKeySizeCode));
+}
+
+StateResult LoadLinkList(LinkList &links, const QString &path)
+{
+    const FileBytes file = readWholeFile(path);
+    if (!file.error.isEmpty())
+        return {file.error};
+    return restoreLinkList(links, file.bytes);
+}
+
+StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes)
+{
+    QByteArray plain;
+    try {
+        plain = decipherBytes(fileBytes, kPassword, kKeySizeCode);
+    } catch (const CipherError &e) {
+        return {QStringLiteral("链接列表文件已损坏：%1").arg(QString::fromLatin1(e.what()))};
+    }
+    // Deciphered text is already trimmed: empty means a blank list, which changes nothing.
+    if (!plain.isEmpty())
+        links.replaceAll(commaTextRead(fromCodePage936(plain)));
+    return {};
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class ItemTable;
+class LinkList;
+
+// The three files that carry the user's work from one run to the next, in the program's working
+// directory: the settings ("setting.ini", INI text in code page 936), the item table ("grid.db":
+// the table as compact JSON in code page 936, enciphered with "qvtm") and the link list
+// ("listnew": the entries one per line in code page 936, enciphered with "vorn").
+//
+// The window reads them while it is created and writes them while it is destroyed, on the UI
+// thread, while no worker writes the table or the list. Every write goes to a temporary file
+// beside the target that replaces it only once complete, so a full disk or a crash during the
+// shutdown leaves the previous file readable.
+
+namespace statefiles {
+inline const QString kSettingsName = QStringLiteral("setting.ini");
+inline const QString kItemTableName = QStringLiteral("grid.db");
+inline const QString kLinkListName = QStringLiteral("listnew");
+
+// The file of that name in the folder, joined with the platform's separator.
+QString path(const QString &folder, const QString &name);
+} // namespace statefiles
+
+// The outcome of a write or of the link list restore.
+struct [[nodiscard]] StateResult
+{
+    // Empty on success; otherwise a text for the user that names the file and the reason.
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The user's choices kept in the settings file, section "select".
+struct Settings
+{
+    int shoptype = 0; // data source: 0 "淘宝", 1 "1688", 2 "拍拍"
+    int linktype = 0; // link type: 0 "宝贝连接", 1 "店铺连接", 2 "店铺分类"
+    QString linkstr;  // the link memo
+    QString picstr;   // the watermark text
+
+    bool operator==(const Settings &) const = default;
+};
+
+// Writes the four keys into section "select", keeping whatever else the file holds. The texts
+// are trimmed; of the link memo only the first line is kept, the only part a read gives back.
+StateResult WriteSettings(const QString &path, const Settings &settings);
+// A missing or unreadable file, a missing key or a value out of range gives the default.
+Settings ReadSettings(const QString &path);
+Settings parseSettings(QByteArrayView fileBytes);
+
+// Writes every cell of the table, the header row included.
+StateResult SaveItemTable(const ItemTable &table, const QString &path);
+// Restores the table from the file: as many rows as the file holds (at least two: the header
+// and one more), as many columns as the first row has members (never fewer than the fixed
+// ones). Any failure (no file, a damaged file, a foreign password, text that is not a JSON array
+// of objects) is silent and leaves the table as it was. True when the table was restored.
+bool LoadItemTable(ItemTable &table, const QString &path);
+bool restoreItemTable(ItemTable &table, QByteArrayView fileBytes);
+
+// Writes the entries only when there is at least one; an empty list leaves the file untouched.
+StateResult SaveLinkList(const LinkList &links, const QString &path);
+// Replaces the entries by those of the file, read as comma text: commas and runs of blanks and
+// line breaks separate entries. A file that deciphers to a blank text changes nothing; one that
+// cannot be read or deciphered gives the error and leaves the list as it was.
+StateResult LoadLinkList(LinkList &links, const QString &path);
+StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes);

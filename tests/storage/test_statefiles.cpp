@@ -1,0 +1,478 @@
+// SPDX-License-Identifier: MIT
+#include "crawl/LinkList.h"
+#include "harvest/ItemTable.h"
+#include "storage/AES.h"
+#include "storage/StateFiles.h"
+#include "util/CodePage936.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The cipher text of plain bytes put together from the file format alone: the length as eight
+// little-endian bytes, the zero-filled blocks through the bare block function, upper-case hex.
+QByteArray encipherByFormat(QByteArray plain, const QByteArray &password)
+{
+    QByteArray prefix(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        prefix[i] = char((quint64(plain.size()) >> (8 * i)) & 0xFF);
+    plain.append((16 - plain.size() % 16) % 16, '\0');
+    const QByteArray key = password + QByteArray(16 - password.size(), '\0');
+    return (prefix + aes::encryptBlocks(key, plain)).toHex().toUpper();
+}
+
+Rows sampleRows()
+{
+    return {{"序号", "选择", "商品名称"}, {"1", " ", "标题"}, {"2", "", "other"}};
+}
+
+// Makes every write beyond the first bytes of a file fail, as a full disk would, for as long as
+// it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+class TestStateFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void settingsMissingFileGivesDefaults();
+    void settingsRoundTrip_data();
+    void settingsRoundTrip();
+    void settingsFileIsCodePage936();
+    void settingsReadHandMadeFiles_data();
+    void settingsReadHandMadeFiles();
+    void settingsWriteKeepsOtherContent();
+
+    void itemTableRoundTrip_data();
+    void itemTableRoundTrip();
+    void itemTableFileFormat();
+    void itemTableHandMadeFile();
+    void itemTableFailuresLeaveTable_data();
+    void itemTableFailuresLeaveTable();
+
+    void linkListRoundTrip_data();
+    void linkListRoundTrip();
+    void linkListFileFormat();
+    void linkListEmptyKeepsEarlierFile();
+    void linkListBlankFileChangesNothing();
+    void linkListDamagedFile();
+
+    void interruptedWriteKeepsEarlierFile_data();
+    void interruptedWriteKeepsEarlierFile();
+
+private:
+    QString filePath(const QString &name) const { return statefiles::path(m_dir->path(), name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestStateFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestStateFiles::settingsMissingFileGivesDefaults()
+{
+    QCOMPARE(ReadSettings(filePath(statefiles::kSettingsName)), Settings());
+    QCOMPARE(Settings().shoptype, 0);
+    QCOMPARE(Settings().linktype, 0);
+}
+
+void TestStateFiles::settingsRoundTrip_data()
+{
+    QTest::addColumn<Settings>("written");
+    QTest::addColumn<Settings>("read");
+    QTest::newRow("plain") << Settings{1, 2, "https://shop1.example/", "水印"}
+                           << Settings{1, 2, "https://shop1.example/", "水印"};
+    QTest::newRow("texts trimmed")
+        << Settings{2, 1, "  \tlink\r\n", " mark "} << Settings{2, 1, "link", "mark"};
+    QTest::newRow("memo with a line break gives its first line")
+        << Settings{0, 0, "first\r\nshoptype=2\r\n[other]", "after"}
+        << Settings{0, 0, "first", "after"};
+    QTest::newRow("quoted texts kept")
+        << Settings{0, 0, "\"quoted\"", "'x'"} << Settings{0, 0, "\"quoted\"", "'x'"};
+    QTest::newRow("outside code page 936")
+        << Settings{0, 0, "a😀b", ""} << Settings{0, 0, "a?b", ""};
+}
+
+void TestStateFiles::settingsRoundTrip()
+{
+    QFETCH(Settings, written);
+    QFETCH(Settings, read);
+    const QString path = filePath(statefiles::kSettingsName);
+    QVERIFY(WriteSettings(path, written).ok());
+    QCOMPARE(ReadSettings(path), read);
+}
+
+void TestStateFiles::settingsFileIsCodePage936()
+{
+    const QString path = filePath(statefiles::kSettingsName);
+    QVERIFY(WriteSettings(path, {1, 2, "链接", "水印"}).ok());
+    QCOMPARE(readBytes(path),
+             "[select]\r\nshoptype=1\r\nlinktype=2\r\nlinkstr=" + toCodePage936("链接") +
+                 "\r\npicstr=" + toCodePage936("水印") + "\r\n");
+}
+
+void TestStateFiles::settingsReadHandMadeFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Settings>("read");
+    QTest::newRow("empty file") << QByteArray() << Settings();
+    QTest::newRow("letter case and blanks")
+        << QByteArray("[SELECT]\nShopType = 2\n  linkstr=  a b  \r\n") << Settings{2, 0, "a b", ""};
+    QTest::newRow("code page 936 text")
+        << "[select]\r\npicstr=" + toCodePage936("店铺水印") + "\r\n"
+        << Settings{0, 0, "", "店铺水印"};
+    QTest::newRow("other sections and comments")
+        << QByteArray("[other]\nshoptype=2\n[select]\n;linktype=1\nlinktype=1\n")
+        << Settings{0, 1, "", ""};
+    QTest::newRow("first key wins")
+        << QByteArray("[select]\nlinkstr=one\nlinkstr=two\n") << Settings{0, 0, "one", ""};
+    QTest::newRow("lines left by a memo of several lines")
+        << QByteArray("[select]\r\nshoptype=1\r\nlinktype=0\r\nlinkstr=a\r\nb\r\nc\r\npicstr=p\r\n")
+        << Settings{1, 0, "a", "p"};
+    QTest::newRow("out of range and not a number")
+        << QByteArray("[select]\nshoptype=3\nlinktype=x\n") << Settings();
+    QTest::newRow("negative") << QByteArray("[select]\nshoptype=-1\n") << Settings();
+    QTest::newRow("section not closed")
+        << QByteArray("[select\nshoptype=1\n") << Settings{1, 0, "", ""};
+    QTest::newRow("binary junk") << QByteArray("\x00\xff[\x81=\n=\n[]\n", 10) << Settings();
+}
+
+void TestStateFiles::settingsReadHandMadeFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Settings, read);
+    const QString path = filePath(statefiles::kSettingsName);
+    writeBytes(path, file);
+    QCOMPARE(ReadSettings(path), read);
+}
+
+void TestStateFiles::settingsWriteKeepsOtherContent()
+{
+    const QString path = filePath(statefiles::kSettingsName);
+    writeBytes(path, "[window]\r\nwidth=800\r\n\r\n[select]\r\nlinktype=1\r\nextra=keep\r\n\r\n"
+                     "[last]\r\nx=1\r\n");
+    QVERIFY(WriteSettings(path, {2, 0, "l", "p"}).ok());
+    QCOMPARE(readBytes(path),
+             "[window]\r\nwidth=800\r\n\r\n[select]\r\nlinktype=0\r\nextra=keep\r\n"
+             "shoptype=2\r\nlinkstr=l\r\npicstr=p\r\n\r\n[last]\r\nx=1\r\n");
+}
+
+void TestStateFiles::itemTableRoundTrip_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<Rows>("restored");
+    QTest::addColumn<int>("restoredColumns");
+
+    Rows header(1, QStringList(12, "h"));
+    QTest::newRow("header only comes back with an empty row")
+        << header << 12 << Rows{header[0], QStringList()} << 12;
+
+    Rows wide{QStringList(14, "h"), QStringList(14, "v")};
+    wide[1][12] = "颜色";
+    wide[1][13] = "红色";
+    QTest::newRow("14 columns") << wide << 14 << wide << 14;
+
+    QStringList special(12);
+    special[2] = "say \"hi\" / \\ back\r\nline\ttab 中文标题";
+    special[7] = QString::fromLatin1("nul\0inside", 10);
+    QTest::newRow("escaped and raw characters")
+        << Rows{header[0], special} << 12 << Rows{header[0], special} << 12;
+
+    QStringList outside(12);
+    outside[2] = "a😀b";
+    QStringList replaced(12);
+    replaced[2] = "a?b";
+    QTest::newRow("outside code page 936")
+        << Rows{header[0], outside} << 12 << Rows{header[0], replaced} << 12;
+
+    QStringList blanks(12);
+    blanks[2] = "  padded cell\n";
+    QTest::newRow("blanks inside the table are kept")
+        << Rows{header[0], blanks} << 12 << Rows{header[0], blanks} << 12;
+}
+
+void TestStateFiles::itemTableRoundTrip()
+{
+    QFETCH(Rows, rows);
+    QFETCH(int, columns);
+    QFETCH(Rows, restored);
+    QFETCH(int, restoredColumns);
+    ItemTable saved;
+    saved.replaceAll(rows, columns);
+    const QString path = filePath(statefiles::kItemTableName);
+    QVERIFY(SaveItemTable(saved, path).ok());
+
+    ItemTable table;
+    QVERIFY(LoadItemTable(table, path));
+    QCOMPARE(table.colCount(), restoredColumns);
+    QCOMPARE(table.rowCount(), restored.size());
+    for (int r = 0; r < restored.size(); ++r) {
+        for (int j = 0; j < restoredColumns; ++j)
+            QCOMPARE(table.cell(j, r), restored[r].value(j));
+    }
+    // The empty row under a lone header has no selection mark.
+    if (rows.size() == 1)
+        QVERIFY(table.selectedRows().isEmpty());
+}
+
+void TestStateFiles::itemTableFileFormat()
+{
+    ItemTable table;
+    table.replaceAll({{"a", "b\"/\\"}, {"中", "\n"}}, 2);
+    const QString path = filePath(statefiles::kItemTableName);
+    QVERIFY(SaveItemTable(table, path).ok());
+    const QByteArray file = readBytes(path);
+    const QByteArray plain = toCodePage936("[{\"0\":\"a\",\"1\":\"b\\\"\\/\\\\\"},"
+                                           "{\"0\":\"中\",\"1\":\"\n\"}]");
+    QCOMPARE(file, encipherByFormat(plain, "qvtm"));
+}
+
+// A file made outside the program: written by hand from the format, members in another order,
+// raw control characters inside strings, the usual escapes, a row without some members, text
+// after the array, and an extra column.
+void TestStateFiles::itemTableHandMadeFile()
+{
+    QString json =
+        "[{\"1\":\"选择\",\"0\":\"序号\",\"2\":\"名称\",\"3\":\"\",\"4\":\"\",\"5\":\"\","
+        "\"6\":\"\",\"7\":\"\",\"8\":\"\",\"9\":\"\",\"10\":\"\",\"11\":\"\","
+        "\"12\":\"尺码\"},"
+        "{\"2\":\"raw\ttab\r\nbreak\",\"0\":\"1\",\"1\":\" \",\"12\":\"\\u0041\\n\"},"
+        "{\"0\":\"2\",\"07\":\"not a column\",\"99\":\"beyond\"}]trailing garbage";
+    writeBytes(filePath(statefiles::kItemTableName), encipherByFormat(toCodePage936(json), "qvtm"));
+
+    ItemTable table;
+    QVERIFY(LoadItemTable(table, filePath(statefiles::kItemTableName)));
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.colCount(), 13);
+    QCOMPARE(table.cell(0, 0), "序号");
+    QCOMPARE(table.cell(12, 0), "尺码");
+    QCOMPARE(table.cell(2, 1), "raw\ttab\r\nbreak");
+    QCOMPARE(table.cell(12, 1), "A\n");
+    QCOMPARE(table.selectedRows(), QList<int>{1});
+    QCOMPARE(table.cell(0, 2), "2");
+    QCOMPARE(table.cell(7, 2), QString());
+    QCOMPARE(table.cell(2, 2), QString());
+}
+
+void TestStateFiles::itemTableFailuresLeaveTable_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const auto cipher = [](const QByteArray &plain) { return encipherByFormat(plain, "qvtm"); };
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not hexadecimal") << QByteArray("this is not a cipher text");
+    QTest::newRow("cut short") << cipher("[{\"0\":\"a\"}]").chopped(10);
+    QTest::newRow("another password") << encipherByFormat("[{\"0\":\"a\"}]", "vorn");
+    QTest::newRow("not json") << cipher("<html>");
+    QTest::newRow("object, not array") << cipher("{\"0\":\"a\"}");
+    QTest::newRow("empty array") << cipher("[]");
+    QTest::newRow("first element not an object") << cipher("[\"a\",{\"0\":\"b\"}]");
+    QTest::newRow("first element without members") << cipher("[{},{\"0\":\"b\"}]");
+    QTest::newRow("unterminated") << cipher("[{\"0\":\"a\"},{\"0\":\"b");
+
+    // A small file claiming more than a million cells.
+    QByteArray wide = "[{";
+    for (int j = 0; j < 1100; ++j)
+        wide += (j ? ",\"" : "\"") + QByteArray::number(j) + "\":\"\"";
+    wide += '}' + QByteArray(",{}").repeated(1000) + ']';
+    QTest::newRow("claims a million cells") << cipher(wide);
+}
+
+void TestStateFiles::itemTableFailuresLeaveTable()
+{
+    QFETCH(QByteArray, file);
+    const QString path = filePath(statefiles::kItemTableName);
+    writeBytes(path, file);
+    ItemTable table;
+    table.replaceAll(sampleRows(), 12);
+    const Rows before = table.snapshot();
+    QVERIFY(!LoadItemTable(table, path));
+    QCOMPARE(table.snapshot(), before);
+    QCOMPARE(table.colCount(), 12);
+}
+
+void TestStateFiles::linkListRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("restored");
+    QTest::newRow("blank and comma split entries")
+        << QStringList{"red blue", "green,black"} << QStringList{"red", "blue", "green", "black"};
+    QTest::newRow("empty entries dropped")
+        << QStringList{"a", "", " ", "b"} << QStringList{"a", "b"};
+    QTest::newRow("addresses") << QStringList{"https://item.example/item.htm?id=1",
+                                              "https://item.example/item.htm?id=2"}
+                               << QStringList{"https://item.example/item.htm?id=1",
+                                              "https://item.example/item.htm?id=2"};
+    QTest::newRow("chinese") << QStringList{"店铺分类", "宝贝"} << QStringList{"店铺分类", "宝贝"};
+}
+
+void TestStateFiles::linkListRoundTrip()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, restored);
+    LinkList saved;
+    saved.replaceAll(entries);
+    const QString path = filePath(statefiles::kLinkListName);
+    QVERIFY(SaveLinkList(saved, path).ok());
+    LinkList links;
+    links.replaceAll({"stale"});
+    QVERIFY(LoadLinkList(links, path).ok());
+    QCOMPARE(links.entries(), restored);
+}
+
+void TestStateFiles::linkListFileFormat()
+{
+    LinkList links;
+    links.replaceAll({"a", "链接"});
+    const QString path = filePath(statefiles::kLinkListName);
+    QVERIFY(SaveLinkList(links, path).ok());
+    QCOMPARE(readBytes(path), encipherByFormat("a\r\n" + toCodePage936("链接"), "vorn"));
+}
+
+void TestStateFiles::linkListEmptyKeepsEarlierFile()
+{
+    const QString path = filePath(statefiles::kLinkListName);
+    LinkList links;
+    links.replaceAll({"old"});
+    QVERIFY(SaveLinkList(links, path).ok());
+    const QByteArray earlier = readBytes(path);
+    links.clear();
+    QVERIFY(SaveLinkList(links, path).ok());
+    QCOMPARE(readBytes(path), earlier);
+    QVERIFY(LoadLinkList(links, path).ok());
+    QCOMPARE(links.entries(), QStringList{"old"});
+}
+
+void TestStateFiles::linkListBlankFileChangesNothing()
+{
+    const QString path = filePath(statefiles::kLinkListName);
+    writeBytes(path, encipherByFormat(" \r\n ", "vorn"));
+    LinkList links;
+    links.replaceAll({"kept"});
+    QVERIFY(LoadLinkList(links, path).ok());
+    QCOMPARE(links.entries(), QStringList{"kept"});
+    writeBytes(path, "0000000000000000");
+    QVERIFY(LoadLinkList(links, path).ok());
+    QCOMPARE(links.entries(), QStringList{"kept"});
+}
+
+void TestStateFiles::linkListDamagedFile()
+{
+    const QString path = filePath(statefiles::kLinkListName);
+    writeBytes(path, "03000000000000001234");
+    LinkList links;
+    links.replaceAll({"kept"});
+    const StateResult result = LoadLinkList(links, path);
+    QVERIFY(result.error.contains(kInvalidBufferSize));
+    QCOMPARE(links.entries(), QStringList{"kept"});
+    QVERIFY(!LoadLinkList(links, filePath("missing")).ok());
+}
+
+void TestStateFiles::interruptedWriteKeepsEarlierFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::function<StateResult(const QString &, bool)>>("write");
+    QTest::addColumn<std::function<bool(const QString &)>>("holdsEarlier");
+
+    QTest::newRow("settings") << statefiles::kSettingsName
+                              << std::function([](const QString &path, bool later) {
+                                     return WriteSettings(
+                                         path, later ? Settings{2, 2, QString(500, u'x'), "new"}
+                                                     : Settings{1, 1, "earlier", "old"});
+                                 })
+                              << std::function([](const QString &path) {
+                                     return ReadSettings(path) == Settings{1, 1, "earlier", "old"};
+                                 });
+    QTest::newRow("item table")
+        << statefiles::kItemTableName << std::function([](const QString &path, bool later) {
+               ItemTable table;
+               table.replaceAll(later ? Rows(200, QStringList(12, "page text")) : sampleRows(), 12);
+               return SaveItemTable(table, path);
+           })
+        << std::function([](const QString &path) {
+               ItemTable table;
+               return LoadItemTable(table, path) && table.rowCount() == 3 &&
+                      table.cell(2, 1) == "标题";
+           });
+    QTest::newRow("link list") << statefiles::kLinkListName
+                               << std::function([](const QString &path, bool later) {
+                                      LinkList links;
+                                      links.replaceAll(
+                                          later ? QStringList(100, "https://item.example/new")
+                                                : QStringList{"earlier"});
+                                      return SaveLinkList(links, path);
+                                  })
+                               << std::function([](const QString &path) {
+                                      LinkList links;
+                                      return LoadLinkList(links, path).ok() &&
+                                             links.entries() == QStringList{"earlier"};
+                                  });
+}
+
+void TestStateFiles::interruptedWriteKeepsEarlierFile()
+{
+    QFETCH(QString, name);
+    QFETCH(std::function<StateResult(const QString &, bool)>, write);
+    QFETCH(std::function<bool(const QString &)>, holdsEarlier);
+    const QString path = filePath(name);
+    QVERIFY(write(path, false).ok());
+    const QByteArray earlier = readBytes(path);
+    StateResult result;
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(earlier.size() / 2));
+        result = write(path, true);
+    }
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    QCOMPARE(readBytes(path), earlier);
+    QVERIFY(holdsEarlier(path));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+QTEST_GUILESS_MAIN(TestStateFiles)
+#include "test_statefiles.moc"

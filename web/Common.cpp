@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+#include "web/Common.h"
+
+#include "util/CodePage936.h"
+#include "util/Trim.h"
+#include "web/HttpTransfer.h"
+#include "web/TextBody.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The browser the marketplaces see for the shop crawl and the export.
+const QByteArray kBrowserIdentity =
+    "Mozilla/5.0 (Windows NT 6.1; rv:19.0) Gecko/20100101 Firefox/19.0";
+
+void appendCookie(QList<QByteArray> &headers, const QString &cookie)
+{
+    // An empty Cookie line would be a malformed header; without cookies none is sent.
+    if (!cookie.isEmpty())
+        headers.append("Cookie: " + cookie.toUtf8());
+}
+
+} // namespace
+
+struct TC::Impl
+{
+    explicit Impl(const Config &config) : transfer(config.timeouts) {}
+
+    HttpTransfer transfer;
+    QString cookieNew;
+    QString cookieLib;
+    QString detailDataHost;
+    QString taobaoItemHost;
+
+    QString textFetch(const QString &url, const QList<QByteArray> &headers);
+};
+
+QString TC::Impl::textFetch(const QString &url, const QList<QByteArray> &headers)
+{
+    const std::optional<HttpReply> reply =
+        transfer.get(url.toUtf8(), headers, /*followRedirects=*/false);
+    if (!reply)
+        return kFetchError;
+    return decodeTextBody(reply->body, reply->contentType);
+}
+
+TC::TC(const Config &config) : d(std::make_unique<Impl>(config))
+{
+    d->cookieNew = config.cookieNew;
+    d->cookieLib = config.cookieLib;
+    d->detailDataHost = config.detailDataHost;
+    d->taobaoItemHost = config.taobaoItemHost;
+}
+
+TC::~TC() = default;
+
+QString TC::HGetText(const QString &url)
+{
+    return d->textFetch(url, {"Accept-Language: zh-cn", "Content-Type: text/html; charset=UTF-8"});
+}
+
+QString TC::HGetTextNew(const QString &url)
+{
+    QList<QByteArray> headers = {
+        "User-Agent: " + kBrowserIdentity,
+        "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
+        "Accept-Language: zh-cn,zh;q=0.8,en-us;q=0.5,en;q=0.3",
+    };
+    appendCookie(headers, d->cookieNew);
+    headers.append("Connection: keep-alive");
+    return d->textFetch(url, headers);
+}
+
+QString TC::HGetTextLib(const QString &url)
+{
+    QList<QByteArray> headers = {
+        "Host: " + d->detailDataHost.toUtf8(),
+        "User-Agent: " + kBrowserIdentity,
+        "Accept: */*",
+        "Accept-Language: zh-CN,zh;q=0.8",
+        "Referer: http://" + d->taobaoItemHost.toUtf8() + "/item.htm",
+    };
+    appendCookie(headers, d->cookieLib);
+    headers.append("Connection: keep-alive");
+    return d->textFetch(url, headers);
+}
+
+QString TC::HGetTextFileStr(const QString &url)
+{
+    const std::optional<QByteArray> bytes = HOpen(QStringLiteral("GET"), url);
+    if (!bytes)
+        return kFetchError;
+    return trimText(fromCodePage936(*bytes));
+}
+
+std::optional<QByteArray> TC::HOpen(const QString &Htype, const QString &Url)
+{
+    // The method is always GET, whatever the caller names.
+    Q_UNUSED(Htype);
+    std::optional<HttpReply> reply = d->transfer.get(Url.toUtf8(), {}, /*followRedirects=*/true);
+    if (!reply)
+        return std::nullopt;
+    return std::move(reply->body);
+}
+
+QString TC::FindsStr(const QString &pattern, const QString &html, bool AddMatch)
+{
+    const QRegularExpression expression(pattern);
+    if (!expression.isValid())
+        return {};
+    const QRegularExpressionMatch match = expression.match(html);
+    if (!match.hasMatch())
+        return {};
+    return match.captured(AddMatch ? 0 : 1);
+}
+
+QStringList TC::FindSList(const QString &pattern, const QString &html, bool AddMatch)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    if (!expression.isValid()) {
+        throw PatternError(QStringLiteral("invalid pattern \"%1\": %2 at offset %3")
+                               .arg(pattern, expression.errorString())
+                               .arg(expression.patternErrorOffset())
+                               .toStdString());
+    }
+    const int groups = expression.captureCount();
+    QStringList found;
+    QRegularExpressionMatchIterator matches = expression.globalMatch(html);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (AddMatch)
+            found.append(match.captured(0));
+        for (int group = 1; group <= groups; ++group)
+            found.append(match.captured(group));
+    }
+    return found;
+}
+
+QStringList TC::SplitString(const QString &Source, const QString &Deli)
+{
+    if (Deli.isEmpty())
+        return {Source};
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype at = Source.indexOf(Deli); at >= 0; at = Source.indexOf(Deli, from)) {
+        parts.append(Source.mid(from, at - from));
+        from = at + Deli.size();
+    }
+    parts.append(Source.mid(from));
+    return parts;
+}

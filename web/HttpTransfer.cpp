@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+#include "web/HttpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libcurl wants its global set-up done once, before any handle exists on any thread.
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+struct MultiDeleter
+{
+    void operator()(CURLM *handle) const { curl_multi_cleanup(handle); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// What the callbacks of one request fill in.
+struct Progress
+{
+    QByteArray body;
+    Clock::time_point lastByte;
+};
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *progress = static_cast<Progress *>(user);
+    progress->body.append(data, static_cast<qsizetype>(size * count));
+    progress->lastByte = Clock::now();
+    return size * count;
+}
+
+size_t onHeader(char *, size_t size, size_t count, void *user)
+{
+    static_cast<Progress *>(user)->lastByte = Clock::now();
+    return size * count;
+}
+
+HeaderList makeHeaderList(const QList<QByteArray> &headers)
+{
+    curl_slist *list = nullptr;
+    for (const QByteArray &line : headers) {
+        curl_slist *longer = curl_slist_append(list, line.constData());
+        if (!longer) {
+            curl_slist_free_all(list);
+            throw std::bad_alloc();
+        }
+        list = longer;
+    }
+    return HeaderList(list);
+}
+
+} // namespace
+
+struct HttpTransfer::Impl
+{
+    WebTimeouts timeouts;
+    // The easy handle is driven through a multi handle so that a stalled answer can be told
+    // from a slow one with a clock of our own, to the millisecond.
+    MultiHandle multi;
+    EasyHandle easy;
+
+    void setOptions(const QByteArray &url, curl_slist *headers, bool followRedirects,
+                    Progress &progress);
+    // The transfer's result code, or an error when it stalled or the multi handle failed.
+    CURLcode run(Progress &progress);
+};
+
+void HttpTransfer::Impl::setOptions(const QByteArray &url, curl_slist *headers,
+                                    bool followRedirects, Progress &progress)
+{
+    CURL *h = easy.get();
+    curl_easy_reset(h);
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    // Worker threads must never see a signal from a name resolution timeout.
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    // A proxy from the environment must not catch requests to this machine.
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(timeouts.resolveMs) + timeouts.connectMs);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &progress);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &progress);
+}
+
+CURLcode HttpTransfer::Impl::run(Progress &progress)
+{
+    const auto started = Clock::now();
+    const auto stallLimit = std::chrono::milliseconds(timeouts.receiveMs);
+    // Bounds a request on a reused connection too, where the connect time may read as zero.
+    const auto connectLimit =
+        std::chrono::milliseconds(timeouts.resolveMs + timeouts.connectMs) + stallLimit;
+    const int pollMs = std::clamp(timeouts.receiveMs / 10, 1, 50);
+    bool connected = false;
+    progress.lastByte = started;
+
+    if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            CURLMsg *message = curl_multi_info_read(multi.get(), &queued);
+            result =
+                message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        const auto now = Clock::now();
+        if (!connected) {
+            curl_off_t connectTime = 0;
+            curl_easy_getinfo(easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
+            if (connectTime > 0 || progress.lastByte > started) {
+                connected = true;
+                progress.lastByte = std::max(progress.lastByte, now);
+            } else if (now - started > connectLimit) {
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+        } else if (now - progress.lastByte > stallLimit) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, pollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), easy.get());
+    return result;
+}
+
+HttpTransfer::HttpTransfer(const WebTimeouts &timeouts) : d(std::make_unique<Impl>())
+{
+    initCurlOnce();
+    d->timeouts = timeouts;
+    d->multi.reset(curl_multi_init());
+    d->easy.reset(curl_easy_init());
+    if (!d->multi || !d->easy)
+        throw std::runtime_error("libcurl could not create a request handle");
+}
+
+HttpTransfer::~HttpTransfer() = default;
+
+std::optional<HttpReply> HttpTransfer::get(const QByteArray &url, const QList<QByteArray> &headers,
+                                           bool followRedirects)
+{
+    if (url.isEmpty())
+        return std::nullopt;
+    const HeaderList headerList = makeHeaderList(headers);
+    Progress progress;
+    d->setOptions(url, headerList.get(), followRedirects, progress);
+    if (d->run(progress) != CURLE_OK)
+        return std::nullopt;
+    HttpReply reply;
+    reply.body = std::move(progress.body);
+    const char *contentType = nullptr;
+    if (curl_easy_getinfo(d->easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
+        contentType)
+        reply.contentType = contentType;
+    return reply;
+}

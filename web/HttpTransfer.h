@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "util/Config.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+// One answer as it came off the wire: the body bytes and the Content-Type header (empty when
+// the server sent none). The status code is deliberately absent: no caller looks at it.
+struct HttpReply
+{
+    QByteArray body;
+    QByteArray contentType;
+};
+
+// A libcurl handle that performs synchronous GETs one after the other on one thread. Each
+// request starts from a clean set of options, so headers of one request never carry over to
+// the next; the connection to a host is reused.
+//
+// Timeouts: name resolution plus connection bound the time to connect; once connected, the
+// request fails when no byte arrives for the receive timeout (a stall), however long the whole
+// transfer takes. Requests carry no body, so there is nothing for a send timeout to bound.
+class HttpTransfer
+{
+public:
+    // Throws std::runtime_error when libcurl cannot give a handle.
+    explicit HttpTransfer(const WebTimeouts &timeouts);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer &) = delete;
+    HttpTransfer &operator=(const HttpTransfer &) = delete;
+
+    // headers: complete "Name: value" lines, sent in this order. No value on any failure
+    // (malformed address, resolution, connection, stall, transport error).
+    std::optional<HttpReply> get(const QByteArray &url, const QList<QByteArray> &headers,
+                                 bool followRedirects);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
