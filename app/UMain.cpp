@@ -5,6 +5,7 @@
 #include "app/ItemTableModel.h"
 #include "app/ItemTableView.h"
 #include "harvest/ItemTable.h"
+#include "storage/PageCache.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,7 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-TFrMain::TFrMain(QWidget *parent) : QMainWindow(parent), m_table(std::make_unique<ItemTable>())
+TFrMain::TFrMain(const QString &cachePath, QWidget *parent)
+    : QMainWindow(parent), m_table(std::make_unique<ItemTable>())
 {
     // The pictures live in the windows library; a static library needs them registered.
     Q_INIT_RESOURCE(icons);
@@ -31,7 +33,7 @@ TFrMain::TFrMain(QWidget *parent) : QMainWindow(parent), m_table(std::make_uniqu
     createPages();
     createStatusBar();
     connectCommands();
-    FormCreate();
+    FormCreate(cachePath);
 }
 
 TFrMain::~TFrMain()
@@ -39,9 +41,15 @@ TFrMain::~TFrMain()
     FormDestroy();
 }
 
-void TFrMain::FormCreate()
+QString TFrMain::defaultCachePath()
+{
+    return PageCache::defaultPath();
+}
+
+void TFrMain::FormCreate(const QString &cachePath)
 {
     PageControl1->setCurrentWidget(TabSheet1);
+    openPageCache(cachePath);
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -64,6 +72,7 @@ void TFrMain::showEvent(QShowEvent *event)
 
 void TFrMain::FormShow()
 {
+    navigateToVendorPage(WebBrowser1, QStringLiteral("welcome.txt"));
     // Errors of the start-up are shown over the window once it is on screen.
     if (!m_startupErrors.isEmpty())
         QTimer::singleShot(0, this, &TFrMain::reportStartupErrors);

@@ -12,6 +12,7 @@
 
 class ItemTable;
 class ItemTableModel;
+class PageCache;
 class ItemTableView;
 class QButtonGroup;
 class QCheckBox;
@@ -43,8 +44,11 @@ class TFrMain : public QMainWindow, public WindowPort
     Q_OBJECT
 
 public:
-    explicit TFrMain(QWidget *parent = nullptr);
+    // cachePath: where the page cache lies (the program's folder unless a test says otherwise).
+    explicit TFrMain(const QString &cachePath = defaultCachePath(), QWidget *parent = nullptr);
     ~TFrMain() override;
+
+    static QString defaultCachePath();
 
     ItemTable &itemTable() { return *m_table; }
     LinkList &linkList() { return m_links; }
@@ -85,7 +89,8 @@ private:
     void connectCommands();
 
     // Start-up and shutdown.
-    void FormCreate();
+    void FormCreate(const QString &cachePath);
+    void openPageCache(const QString &cachePath);
     void FormShow();
     void FormDestroy();
     void restoreState();
@@ -132,6 +137,7 @@ private:
 
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;
+    std::unique_ptr<PageCache> m_pageCache;
     ItemTableModel *m_model = nullptr;
     std::atomic<bool> m_closing = false;
     bool m_shown = false;

@@ -5,17 +5,46 @@
 #include "app/ItemTableModel.h"
 #include "harvest/ItemTable.h"
 #include "util/Config.h"
+#include "web/Common.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFutureWatcher>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QUrl>
+#include <QWebEngineView>
+#include <QtConcurrent/QtConcurrentRun>
 
 void TFrMain::showPage(QWidget *page)
 {
     PageControl1->setCurrentWidget(page);
+}
+
+void TFrMain::ToolButton7Click()
+{
+    showPage(TabSheet5);
+    navigateToVendorPage(WebBrowser2, QStringLiteral("help.txt"));
+}
+
+void TFrMain::navigateToVendorPage(QWebEngineView *browser, const QString &textName)
+{
+    // The text file on the vendor's site holds the page's address, relative to the site. It is
+    // fetched off the UI thread so that a slow site never freezes the window; a failed fetch
+    // gives "error", which the browser shows as an address it cannot open.
+    QString site = appConfig().vendorSite;
+    if (!site.endsWith(u'/'))
+        site += u'/';
+    auto *watcher = new QFutureWatcher<QString>(browser);
+    connect(watcher, &QFutureWatcher<QString>::finished, browser, [watcher, browser, site] {
+        browser->setUrl(QUrl(site).resolved(QUrl(watcher->result())));
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([url = site + textName] {
+        TC client;
+        return client.HGetTextFileStr(url);
+    }));
 }
 
 void TFrMain::ToolButton6Click()

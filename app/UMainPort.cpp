@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+#include <memory>
+
 template <typename F> void TFrMain::onUiThread(F f)
 {
     if (m_closing)
@@ -25,15 +29,23 @@ template <typename F> void TFrMain::onUiThread(F f)
 
 template <typename T, typename F> T TFrMain::askUiThread(F f, T fallback)
 {
-    // Once shutdown has begun the UI thread no longer answers; a worker that asks then gets
-    // the fallback instead of waiting on a window that is going away.
     if (m_closing)
         return fallback;
     if (QThread::currentThread() == thread())
         return f();
-    T answer = fallback;
-    QMetaObject::invokeMethod(this, std::move(f), Qt::BlockingQueuedConnection, &answer);
-    return answer;
+    // Like a blocking queued call, but the worker keeps an eye on the shutdown while it waits:
+    // the UI thread stops answering once it waits for the workers to end, and a worker that
+    // waited for an answer then would hold the shutdown up until the wait timed out.
+    auto answer = std::make_shared<std::promise<T>>();
+    std::future<T> future = answer->get_future();
+    QMetaObject::invokeMethod(
+        this, [answer, f = std::move(f)]() mutable { answer->set_value(f()); },
+        Qt::QueuedConnection);
+    while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (m_closing)
+            return fallback;
+    }
+    return future.get();
 }
 
 void TFrMain::clearRunLog()

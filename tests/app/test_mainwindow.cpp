@@ -99,7 +99,7 @@ void TestMainWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_dir->path());
-    m_window = std::make_unique<TFrMain>();
+    m_window = std::make_unique<TFrMain>(m_dir->filePath(QStringLiteral("cache.db")));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     child<QToolButton>("ToolButton2")->click();
