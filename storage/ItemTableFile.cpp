@@ -78,10 +78,15 @@ QStringList rowCells(const JsonValue &element, qsizetype columns)
     return cells;
 }
 
-std::optional<JsonValue> readTableJson(QByteArrayView fileBytes, qsizetype &plainLength)
+// Each stage's text is let go as soon as the next one is made: a table file of page texts is
+// many megabytes large.
+std::optional<JsonValue> readTableJson(QByteArray fileBytes, qsizetype &plainLength)
 {
     try {
-        const QString text = fromCodePage936(decipherBytes(fileBytes, kPassword, kKeySizeCode));
+        QByteArray plain = decipherBytes(fileBytes, kPassword, kKeySizeCode);
+        fileBytes = QByteArray();
+        const QString text = fromCodePage936(plain);
+        plain = QByteArray();
         plainLength = text.size();
         return readJson(text);
     } catch (const CipherError &) {
@@ -93,8 +98,6 @@ std::optional<JsonValue> readTableJson(QByteArrayView fileBytes, qsizetype &plai
 
 StateResult SaveItemTable(const ItemTable &table, const QString &path)
 {
-    // Each stage's text is let go as soon as the next one is made: the page texts make the
-    // table megabytes large.
     QByteArray plain = toCodePage936(tableJson(table.snapshot()));
     const QByteArray cipher = encipherBytes(plain, kPassword, kKeySizeCode);
     plain = QByteArray();
@@ -103,14 +106,14 @@ StateResult SaveItemTable(const ItemTable &table, const QString &path)
 
 bool LoadItemTable(ItemTable &table, const QString &path)
 {
-    const FileBytes file = readWholeFile(path);
-    return file.error.isEmpty() && restoreItemTable(table, file.bytes);
+    FileBytes file = readWholeFile(path);
+    return file.error.isEmpty() && restoreItemTable(table, std::move(file.bytes));
 }
 
-bool restoreItemTable(ItemTable &table, QByteArrayView fileBytes)
+bool restoreItemTable(ItemTable &table, QByteArray fileBytes)
 {
     qsizetype plainLength = 0;
-    const std::optional<JsonValue> json = readTableJson(fileBytes, plainLength);
+    const std::optional<JsonValue> json = readTableJson(std::move(fileBytes), plainLength);
     if (!json || !json->isArray() || json->size() == 0)
         return false;
     const JsonValue &first = json->at(0);

@@ -13,12 +13,14 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
 
 constexpr int kKeySizeCode = 0;
-// Raised when the file is one this program cannot use (a later version's layout).
+// The layout this program writes, kept in the file's user_version; a file of a later layout is
+// left alone and the cache goes unused.
 constexpr int kSchemaVersion = 1;
 // Another instance of the program may hold the file for a moment.
 constexpr int kBusyTimeoutMs = 2000;
@@ -104,9 +106,9 @@ struct PageCache::Store
     Statement append;
     Statement purge;
 
-    void exec(const char *sql)
+    void exec(const std::string &sql)
     {
-        if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw SqlError(sqlite3_errmsg(db.get()));
     }
 
@@ -139,11 +141,13 @@ struct PageCache::Store
     {
         // The unique address keeps one row per address even when two lookups of the same
         // address race between their search and their append.
-        exec("begin;"
-             "create table TaoBaoAU (Url text not null, memo text not null, time text not null);"
-             "create unique index TaoBaoAU_Url on TaoBaoAU (Url);"
-             "pragma user_version = 1;"
-             "commit;");
+        exec(
+            std::string(
+                "begin;"
+                "create table TaoBaoAU (Url text not null, memo text not null, time text not null);"
+                "create unique index TaoBaoAU_Url on TaoBaoAU (Url);"
+                "pragma user_version = ") +
+            std::to_string(kSchemaVersion) + "; commit;");
     }
 
     void prepareStatements()
@@ -191,6 +195,9 @@ bool PageCache::initializeDB(const QString &path)
             purgeNeeded = store->hasTable();
             if (store->schemaVersion() > kSchemaVersion)
                 throw SqlError("the page cache was written by a later version of the program");
+            // A write-ahead log keeps the file whole through a crash or power loss without a
+            // disk flush per stored row.
+            store->exec("pragma journal_mode = wal; pragma synchronous = normal;");
             if (!purgeNeeded) {
                 try {
                     store->createTable();

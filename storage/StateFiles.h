@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -59,7 +60,8 @@ StateResult SaveItemTable(const ItemTable &table, const QString &path);
 // ones). Any failure (no file, a damaged file, a foreign password, text that is not a JSON array
 // of objects) is silent and leaves the table as it was. True when the table was restored.
 bool LoadItemTable(ItemTable &table, const QString &path);
-bool restoreItemTable(ItemTable &table, QByteArrayView fileBytes);
+// The same from the file's bytes, which it lets go as soon as they are deciphered.
+bool restoreItemTable(ItemTable &table, QByteArray fileBytes);
 
 // Writes the entries only when there is at least one; an empty list leaves the file untouched.
 StateResult SaveLinkList(const LinkList &links, const QString &path);

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#include "harvest/AlibabaOfferPage.h"
+
+#include "harvest/ItemTable.h"
+#include "harvest/PageCuts.h"
+#include "util/CommaText.h"
+#include "util/Trim.h"
+#include "web/Common.h"
+
+namespace alibaba {
+
+namespace {
+
+void writeTrimmed(ItemTable &table, quint64 key, int col, const QString &pattern,
+                  const QString &page)
+{
+    table.setCellOfKey(key, col, trimText(TC::FindsStr(pattern, page)));
+}
+
+} // namespace
+
+QStringList propertyList(const QStringList &raw)
+{
+    QStringList properties;
+    for (qsizetype k = 0; k + 5 <= raw.size(); k += 2)
+        properties.append(raw.at(k) + u':' + raw.at(k + 1));
+    return properties;
+}
+
+void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, const QString &link,
+             const QString &watermark)
+{
+    writeTrimmed(table, key, ItemTable::ColTitle, QStringLiteral("<h1 class=\"d-title\">([^<]*)"),
+                 page);
+    writeTrimmed(table, key, ItemTable::ColCategory,
+                 QStringLiteral("<meta name=\"keywords\" content=\"([^\"]*)"), page);
+    writeTrimmed(table, key, ItemTable::ColPrice, QStringLiteral("'refPrice':'([^']*)"), page);
+    writeTrimmed(table, key, ItemTable::ColDelivery, QStringLiteral("delivery-addr\">([^<]*)"),
+                 page);
+    table.setCellOfKey(key, ItemTable::ColHtml, page);
+    table.setCellOfKey(key, ItemTable::ColLink, link);
+    table.setCellOfKey(key, ItemTable::ColWatermark, watermark);
+
+    const QString address = TC::FindsStr(QStringLiteral("data-tfs-url=\"([^\"]*)"), page);
+    if (const std::optional<QString> description = descriptionOfReply(client.HGetText(address)))
+        table.setCellOfKey(key, ItemTable::ColDescription, *description);
+
+    // Greedy on purpose: from the first "<tbody>" to the last service description marker.
+    const QString area = TC::FindsStr(
+        QStringLiteral("<tbody>([\\w\\W]+)widget-custom offerdetail_common_serviceDesc"), page);
+    const QStringList properties = propertyList(TC::FindSList(QStringLiteral("\">([^<]*)"), area));
+    writeAttributeColumns(table, key, properties);
+    table.setCellOfKey(key, ItemTable::ColProperties, commaTextWrite(properties));
+}
+
+} // namespace alibaba

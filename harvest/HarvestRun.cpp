@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "harvest/HarvestRun.h"
+
+#include "harvest/ItemHarvester.h"
+#include "harvest/TthredInsertTaoBaoUrlGrid.h"
+#include "util/Config.h"
+#include "util/WindowPort.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+HarvestRun::HarvestRun(ItemTable &table, WindowPort &window, QObject *parent)
+    : QObject(parent), m_table(table), m_window(window)
+{}
+
+HarvestRun::~HarvestRun()
+{
+    stopWorkers(-1);
+}
+
+bool HarvestRun::isRunning() const
+{
+    return m_running;
+}
+
+void HarvestRun::start(int dataSource, const QStringList &links)
+{
+    m_running = true;
+    m_window.setButtonsEnabled(false);
+    m_window.setButtonCaption(kStartButton, kBusyCaption);
+    m_threadsRunning = 0;
+
+    if (dataSource == ItemHarvester::TaoBao || dataSource == ItemHarvester::Alibaba) {
+        // The harvester gives the window back itself, in order with its other calls; the run
+        // is over for us when its thread has finished.
+        auto *harvester =
+            new ItemHarvester(ItemHarvester::Source(dataSource), links, m_table, m_window, this);
+        connect(harvester, &QThread::finished, this, [this] {
+            m_running = false;
+            emit finished();
+        });
+        track(harvester);
+        harvester->start();
+        return;
+    }
+    if (dataSource == 2)
+        startWorkers(links);
+    if (m_threadsRunning > 0) {
+        QEventLoop wait;
+        m_wait = &wait;
+        wait.exec();
+        m_wait = nullptr;
+    }
+    endRun();
+}
+
+void HarvestRun::startWorkers(const QStringList &links)
+{
+    // Every row of the run carries the watermark text of the moment the run started.
+    const QString watermark = m_window.watermarkText();
+    for (const QString &link : links) {
+        auto *worker = new TthredInsertTaoBaoUrlGrid(this);
+        worker->Head = appConfig().Head;
+        worker->Html = link;
+        worker->Picstr = watermark;
+        worker->Grid = &m_table;
+        connect(worker, &QThread::finished, this, &HarvestRun::WorkerThreadTerminate);
+        track(worker);
+        ++m_threadsRunning;
+        worker->start();
+    }
+}
+
+void HarvestRun::track(QThread *thread)
+{
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_threads.removeAll(nullptr);
+    m_threads.append(thread);
+}
+
+void HarvestRun::WorkerThreadTerminate()
+{
+    --m_threadsRunning;
+    if (m_threadsRunning <= 0 && m_wait)
+        m_wait->quit();
+}
+
+void HarvestRun::endRun()
+{
+    m_window.setButtonCaption(kStartButton, kStartCaption);
+    m_window.setButtonsEnabled(true);
+    m_running = false;
+    emit finished();
+}
+
+bool HarvestRun::stopWorkers(int timeoutMs)
+{
+    m_threads.removeAll(nullptr);
+    for (const QPointer<QThread> &thread : std::as_const(m_threads))
+        thread->requestInterruption();
+    const QDeadlineTimer deadline =
+        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    bool allStopped = true;
+    for (const QPointer<QThread> &thread : std::as_const(m_threads)) {
+        if (thread && !thread->wait(deadline))
+            allStopped = false;
+    }
+    return allStopped;
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class QEventLoop;
+class QThread;
+class ItemTable;
+class WindowPort;
+
+// The start command of a harvest run and the count of its running workers; lives on the UI
+// thread. A run enters the busy state, dispatches by data source (0 Taobao, 1 1688: one
+// whole-run harvester in the background, start() returns at once; 2: one worker per link, all
+// at once, and start() waits for them in a local event loop so the window stays responsive),
+// and every end of a run sets the Start button's caption back and returns to the idle state.
+// The caller closes the item editor before it calls start().
+class HarvestRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kStartButton = QStringLiteral("Button6");
+    static inline const QString kStartCaption = QStringLiteral("开始搜索");
+    static inline const QString kBusyCaption = QStringLiteral("搜索中..");
+
+    HarvestRun(ItemTable &table, WindowPort &window, QObject *parent = nullptr);
+    // Asks every running harvest thread to stop and waits for all of them: they write into the
+    // table, which must outlive them.
+    ~HarvestRun() override;
+
+    void start(int dataSource, const QStringList &links);
+    // Per-link workers of the current run that have not ended yet.
+    int ThreadsRunning() const { return m_threadsRunning; }
+    // True from start() until the run's end.
+    bool isRunning() const;
+
+    // For shutdown: asks every running harvest thread to stop after its current link and waits
+    // up to timeoutMs for all of them. True when none is left running.
+    bool stopWorkers(int timeoutMs);
+
+public slots:
+    // End handler of a per-link worker: counts it down.
+    void WorkerThreadTerminate();
+
+signals:
+    // A run has ended (on the UI thread), after the idle state was restored.
+    void finished();
+
+private:
+    void startWorkers(const QStringList &links);
+    void track(QThread *thread);
+    void endRun();
+
+    ItemTable &m_table;
+    WindowPort &m_window;
+    int m_threadsRunning = 0;
+    bool m_running = false;
+    QEventLoop *m_wait = nullptr;
+    QList<QPointer<QThread>> m_threads;
+};

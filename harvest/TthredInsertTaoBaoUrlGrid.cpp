@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "harvest/TthredInsertTaoBaoUrlGrid.h"
+
+#include "harvest/ItemTable.h"
+#include "harvest/PageCuts.h"
+#include "harvest/TaoBaoItemPage.h"
+#include "web/Common.h"
+
+#include <exception>
+
+void TthredInsertTaoBaoUrlGrid::run()
+{
+    try {
+        Execute();
+    } catch (const std::exception &e) {
+        qWarning("item link harvest ended early: %s", e.what());
+    }
+}
+
+void TthredInsertTaoBaoUrlGrid::Execute()
+{
+    if (!Grid || isInterruptionRequested())
+        return;
+    TC client;
+    const QString page = client.HGetText(Html);
+    if (isFailedFetch(page) || isInterruptionRequested())
+        return;
+    const quint64 key = Grid->appendRow().key;
+    taobao::fillRow(*Grid, key, client, page, {Html, Head, Picstr, {}});
+}

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The start command: busy and idle state, the Start caption, the per-link workers of data
+// source 2 counted down while the event loop runs, and the stopping of workers at shutdown.
+#include "harvest/HarvestRun.h"
+#include "harvest/ItemTable.h"
+#include "tests/harvest/HarvestMarket.h"
+#include "util/CodePage936.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QStringList kRunEvents{"busy", "caption Button6 搜索中..", "caption Button6 开始搜索",
+                             "idle"};
+
+QByteArray itemPage(const QString &title)
+{
+    return toCodePage936(QStringLiteral("<html><head><title>") + title +
+                         QStringLiteral("-淘宝网</title></head><body><em class=\"tb-rmb-num\">"
+                                        "5.00</em></body></html>"));
+}
+
+} // namespace
+
+class TestHarvestRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void nothingToDo_data();
+    void nothingToDo();
+    void workersRunAtOnce();
+    void failingWorkerStillCountsDown();
+    void stopWorkersEndsAWalk();
+
+private:
+    QString item(int id) const
+    {
+        return m_market.server.url(QStringLiteral("/item.htm?id=%1").arg(id));
+    }
+
+    HarvestMarket m_market;
+    std::unique_ptr<ItemTable> m_table;
+    std::unique_ptr<RecordingWindow> m_window;
+};
+
+void TestHarvestRun::initTestCase()
+{
+    QVERIFY(m_market.start());
+}
+
+void TestHarvestRun::init()
+{
+    m_table = std::make_unique<ItemTable>();
+    m_window = std::make_unique<RecordingWindow>();
+    m_market.server.clearRequests();
+}
+
+void TestHarvestRun::cleanup()
+{
+    m_window.reset();
+    m_table.reset();
+}
+
+void TestHarvestRun::nothingToDo_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::newRow("Taobao, empty list") << 0;
+    QTest::newRow("1688, empty list") << 1;
+    QTest::newRow("per-link, empty list") << 2;
+    QTest::newRow("no source chosen") << -1;
+}
+
+void TestHarvestRun::nothingToDo()
+{
+    QFETCH(int, source);
+    HarvestRun run(*m_table, *m_window);
+    QSignalSpy finished(&run, &HarvestRun::finished);
+    run.start(source, {});
+    QVERIFY(finished.count() == 1 || finished.wait(5000));
+    QCOMPARE(run.ThreadsRunning(), 0);
+    QCOMPARE(m_window->events(), kRunEvents);
+    QCOMPARE(m_table->rowCount(), 1);
+    QVERIFY(m_market.server.requests().isEmpty());
+}
+
+void TestHarvestRun::workersRunAtOnce()
+{
+    // The first link's page arrives last: with all workers at once its row comes last too.
+    m_market.serveGbk("/item.htm?id=1", itemPage("慢"), 1500);
+    m_market.serveGbk("/item.htm?id=2", itemPage("快二"));
+    m_market.serveGbk("/item.htm?id=3", itemPage("快三"));
+    m_window->watermark = QStringLiteral("开始时的水印");
+    m_window->optionTitleWithPrice = true; // not applied by per-link workers
+
+    HarvestRun run(*m_table, *m_window);
+    int runningMidway = -1, rowsMidway = -1;
+    QStringList eventsMidway;
+    // Fires inside the run's wait: the event loop keeps running while the workers do.
+    QTimer::singleShot(700, this, [&] {
+        runningMidway = run.ThreadsRunning();
+        rowsMidway = m_table->rowCount();
+        eventsMidway = m_window->events();
+        m_window->watermark = QStringLiteral("后来的水印");
+    });
+    run.start(2, {item(1), item(2), item(3)});
+
+    QCOMPARE(runningMidway, 1);
+    QCOMPARE(rowsMidway, 3);
+    QCOMPARE(eventsMidway, kRunEvents.mid(0, 2));
+    QCOMPARE(run.ThreadsRunning(), 0);
+    QCOMPARE(m_window->events(), kRunEvents);
+    QCOMPARE(m_table->rowCount(), 4);
+    const QList<QStringList> rows = m_table->snapshot();
+    const QHash<QString, int> idOfTitle{{"慢", 1}, {"快二", 2}, {"快三", 3}};
+    for (int r = 1; r <= 3; ++r) {
+        const QStringList &row = rows.at(r);
+        QCOMPARE(row.at(ItemTable::ColNo), QString::number(r));
+        // Each row holds its own link's page and link.
+        QVERIFY(row.at(ItemTable::ColHtml).contains(row.at(ItemTable::ColTitle)));
+        QCOMPARE(row.at(ItemTable::ColLink), item(idOfTitle.value(row.at(ItemTable::ColTitle))));
+        QCOMPARE(row.at(ItemTable::ColWatermark), QStringLiteral("开始时的水印"));
+        QCOMPARE(row.at(ItemTable::ColDelivery), QStringLiteral("-;;"));
+    }
+    QCOMPARE(rows.at(3).at(ItemTable::ColTitle), QStringLiteral("慢"));
+    QCOMPARE(m_market.server.requestCount("/json/postageFee.htm"), 3);
+}
+
+void TestHarvestRun::failingWorkerStillCountsDown()
+{
+    m_market.serveGbk("/item.htm?id=1", itemPage("一"));
+    m_market.serveBroken("/item.htm?id=2");
+    m_market.serveGbk("/item.htm?id=3", itemPage("三"));
+    HarvestRun run(*m_table, *m_window);
+    QSignalSpy finished(&run, &HarvestRun::finished);
+    run.start(2, {item(1), item(2), item(3)});
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(run.ThreadsRunning(), 0);
+    QCOMPARE(m_window->events(), kRunEvents);
+    QCOMPARE(m_table->rowCount(), 3);
+    QStringList titles{m_table->cell(ItemTable::ColTitle, 1),
+                       m_table->cell(ItemTable::ColTitle, 2)};
+    titles.sort();
+    QCOMPARE(titles, QStringList({"一", "三"}));
+}
+
+void TestHarvestRun::stopWorkersEndsAWalk()
+{
+    m_market.serveGbk("/item.htm", itemPage("商品"), 100);
+    QStringList links;
+    for (int n = 0; n < 50; ++n)
+        links.append(item(n));
+    HarvestRun run(*m_table, *m_window);
+    QSignalSpy finished(&run, &HarvestRun::finished);
+    run.start(0, links);
+    QTRY_VERIFY_WITH_TIMEOUT(m_table->rowCount() > 1, 5000);
+    QVERIFY(run.stopWorkers(5000));
+    const int rows = m_table->rowCount();
+    QVERIFY(rows < 51);
+    QVERIFY(finished.count() == 1 || finished.wait(5000));
+    QCOMPARE(m_window->events(), kRunEvents);
+    QCOMPARE(m_table->rowCount(), rows);
+}
+
+QTEST_GUILESS_MAIN(TestHarvestRun)
+#include "test_harvestrun.moc"

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// The Taobao whole-run harvester end to end: item pages, postage replies and description
+// scripts from the local marketplace, rows in a real item table.
+#include "harvest/HarvestRun.h"
+#include "harvest/ItemTable.h"
+#include "tests/harvest/HarvestMarket.h"
+#include "util/CodePage936.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A small item page in the old layout around the given title and price, in code page 936.
+QByteArray itemPage(const QString &title, const QString &price = QStringLiteral("9.90"),
+                    const QString &script = QString())
+{
+    QString page = QStringLiteral("<html><head><title>") + title +
+                   QStringLiteral("</title></head><body><em class=\"tb-rmb-num\">") + price +
+                   QStringLiteral("</em>");
+    if (!script.isEmpty())
+        page += QStringLiteral("<script>g_config.dynamicScript(\"{{MARKET}}") + script +
+                QStringLiteral("\");</script>");
+    return toCodePage936(page + QStringLiteral("</body></html>"));
+}
+
+} // namespace
+
+class TestTaoBaoHarvest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fullPageFillsTheRow();
+    void itemIdReachesThePostageAddress_data();
+    void itemIdReachesThePostageAddress();
+    void postageText_data();
+    void postageText();
+    void description_data();
+    void description();
+    void titleAndPrice_data();
+    void titleAndPrice();
+    void failedPageEndsTheWalk_data();
+    void failedPageEndsTheWalk();
+
+private:
+    // Runs a harvest of the Taobao source over the links and waits for its end.
+    [[nodiscard]] bool harvest(const QStringList &links);
+    QString item(const QString &query) const { return m_market.server.url("/item.htm?" + query); }
+
+    HarvestMarket m_market;
+    std::unique_ptr<ItemTable> m_table;
+    std::unique_ptr<RecordingWindow> m_window;
+};
+
+void TestTaoBaoHarvest::initTestCase()
+{
+    QVERIFY(m_market.start());
+}
+
+void TestTaoBaoHarvest::init()
+{
+    m_table = std::make_unique<ItemTable>();
+    m_window = std::make_unique<RecordingWindow>();
+    m_market.server.clearRequests();
+}
+
+void TestTaoBaoHarvest::cleanup()
+{
+    m_window.reset();
+    m_table.reset();
+}
+
+bool TestTaoBaoHarvest::harvest(const QStringList &links)
+{
+    HarvestRun run(*m_table, *m_window);
+    QSignalSpy finished(&run, &HarvestRun::finished);
+    run.start(0, links);
+    return finished.wait(20000) && !run.isRunning();
+}
+
+void TestTaoBaoHarvest::fullPageFillsTheRow()
+{
+    m_market.serveFixture("/item.htm?id=3721", "taobao/item_3721.gbk.htm");
+    m_market.serveFixture("/json/postageFee.htm", "taobao/postage_full.js");
+    m_market.serveFixture("/desc/3721.js", "taobao/desc_3721.js");
+    m_window->watermark = QStringLiteral("小店水印");
+    const QString link = item("id=3721");
+    QVERIFY(harvest({link}));
+
+    QCOMPARE(m_table->rowCount(), 2);
+    const QStringList row = m_table->snapshot().at(1);
+    QCOMPARE(row.mid(0, 12),
+             QStringList({"1", " ", "新款碎花连衣裙 夏季 雪纺", "女装/女士精品,\"夏季 新款\"",
+                          "128.00", "浙江杭州-上海;快递:10.00元 EMS:20.00;3天内送达",
+                          "<p>新款碎花连衣裙，<img src=\"http://img.example/1.jpg\"></p>",
+                          fromCodePage936(fixtureBytes("taobao/item_3721.gbk.htm"))
+                              .replace("{{MARKET}}", m_market.server.url(QString())),
+                          "\"面料: 雪纺\",图案:碎花,均码", link, QString(), "小店水印"}));
+    // Values keep their blanks; an entry without a colon is its own value under no name.
+    QCOMPARE(m_table->snapshot().at(0).mid(12), QStringList({"面料", "图案", ""}));
+    QCOMPARE(row.mid(12), QStringList({" 雪纺", "碎花", "均码"}));
+    QCOMPARE(m_window->events(),
+             QStringList({"busy", "caption Button6 搜索中..", "caption Button6 开始搜索", "idle"}));
+}
+
+void TestTaoBaoHarvest::itemIdReachesThePostageAddress_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("postageQuery");
+    const QString tail = QStringLiteral("&al=false&ap=false&ss=false&free=true");
+    QTest::newRow("id after another parameter") << "spm=a1z10&id=1001"
+                                                << "itemId=1001" + tail;
+    QTest::newRow("id alone") << "id=1002"
+                              << "itemId=1002" + tail;
+    QTest::newRow("id first, then more") << "id=1003&ns=1"
+                                         << "itemId=1003&ns=1" + tail;
+}
+
+void TestTaoBaoHarvest::itemIdReachesThePostageAddress()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, postageQuery);
+    m_market.serveGbk("/item.htm", itemPage("商品"));
+    QVERIFY(harvest({item(query)}));
+    QCOMPARE(m_market.postageQueries(), QStringList({postageQuery}));
+}
+
+void TestTaoBaoHarvest::postageText_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("reply"); // used when there is no fixture
+    QTest::addColumn<bool>("broken");
+    QTest::addColumn<QString>("delivery");
+    QTest::newRow("all four keys") << "taobao/postage_full.js" << QByteArray() << false
+                                   << "浙江杭州-上海;快递:10.00元 EMS:20.00;3天内送达";
+    QTest::newRow("no estimation")
+        << "taobao/postage_no_estimation.js" << QByteArray() << false << "广东广州-北京;平邮:5.00;";
+    QTest::newRow("failed fetch") << QString() << QByteArray() << true << "-;;";
+    QTest::newRow("not an object")
+        << QString() << QByteArray("$callback([1,2]);") << false << "-;;";
+    QTest::newRow("numbers as texts")
+        << QString() << QByteArray("{\"location\":1,carriage:2.50}") << false << "1-;2.50;";
+}
+
+void TestTaoBaoHarvest::postageText()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, broken);
+    QFETCH(QString, delivery);
+    m_market.serveGbk("/item.htm", itemPage("商品"));
+    if (broken)
+        m_market.serveBroken("/json/postageFee.htm");
+    else
+        m_market.serveGbk("/json/postageFee.htm",
+                          fixture.isEmpty() ? reply : fixtureBytes(fixture));
+    QVERIFY(harvest({item("id=1")}));
+    QCOMPARE(m_table->cell(ItemTable::ColDelivery, 1), delivery);
+}
+
+void TestTaoBaoHarvest::description_data()
+{
+    QTest::addColumn<QString>("script"); // the address the page names, empty for none
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("broken");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("13 characters") << "/d.js"
+                                   << "0123456789abc" << false << "";
+    QTest::newRow("14 characters") << "/d.js"
+                                   << "0123456789Xabc" << false << "X";
+    QTest::newRow("chinese") << "/d.js"
+                             << "var desc='<p>好</p>';\n"
+                             << false << "<p>好</p>";
+    QTest::newRow("failed fetch") << "/d.js" << QString() << true << "";
+    QTest::newRow("no address") << "" << QString() << false << "";
+}
+
+void TestTaoBaoHarvest::description()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reply);
+    QFETCH(bool, broken);
+    QFETCH(QString, description);
+    m_market.serveGbk("/item.htm", itemPage("商品", "1.00", script));
+    if (broken)
+        m_market.serveBroken("/d.js");
+    else
+        m_market.serveGbk("/d.js", toCodePage936(reply));
+    QVERIFY(harvest({item("id=1")}));
+    QCOMPARE(m_table->rowCount(), 2);
+    QCOMPARE(m_table->cell(ItemTable::ColDescription, 1), description);
+}
+
+void TestTaoBaoHarvest::titleAndPrice_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("withPrice");
+    QTest::addColumn<QString>("column2");
+    QTest::newRow("name, hyphen, marketplace") << "真丝围巾-淘宝网" << false << "真丝围巾";
+    QTest::newRow("cut at 宝 inside the name") << "婴儿宝宝围兜-淘宝网" << false << "婴儿";
+    QTest::newRow("cut at 网 inside the name") << "网眼 T恤-淘宝网" << false << "";
+    QTest::newRow("trimmed before 淘") << " 手机壳 淘宝网" << false << "手机壳";
+    QTest::newRow("with price") << "真丝围巾-淘宝网" << true << "真丝围巾_39.00";
+    QTest::newRow("with price, no title") << "宝贝" << true << "_39.00";
+}
+
+void TestTaoBaoHarvest::titleAndPrice()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, withPrice);
+    QFETCH(QString, column2);
+    m_market.serveGbk("/item.htm", itemPage(title, " 39.00 "));
+    m_window->optionTitleWithPrice = withPrice;
+    QVERIFY(harvest({item("id=1")}));
+    QCOMPARE(m_table->cell(ItemTable::ColTitle, 1), column2);
+    QCOMPARE(m_table->cell(ItemTable::ColPrice, 1), QStringLiteral("39.00"));
+}
+
+void TestTaoBaoHarvest::failedPageEndsTheWalk_data()
+{
+    QTest::addColumn<QString>("failing"); // "empty" or "broken"
+    QTest::addColumn<int>("failingIndex");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("second of three empty") << "empty" << 1 << 1;
+    QTest::newRow("second of three broken") << "broken" << 1 << 1;
+    QTest::newRow("first of three") << "empty" << 0 << 0;
+}
+
+void TestTaoBaoHarvest::failedPageEndsTheWalk()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, failingIndex);
+    QFETCH(int, rows);
+    QStringList links;
+    for (int n = 0; n < 3; ++n) {
+        const QString query = QStringLiteral("id=%1").arg(n);
+        if (n != failingIndex)
+            m_market.serveGbk("/item.htm?" + query, itemPage(QStringLiteral("商品%1").arg(n)));
+        else if (failing == "empty")
+            m_market.serveGbk("/item.htm?" + query, QByteArray());
+        else
+            m_market.serveBroken("/item.htm?" + query);
+        links.append(item(query));
+    }
+    QVERIFY(harvest(links));
+    QCOMPARE(m_table->rowCount(), rows + 1);
+    QCOMPARE(m_table->cell(ItemTable::ColLink, 1), rows ? links.first() : QString());
+    QCOMPARE(m_market.server.requestCount("/item.htm?id=2"), 0);
+    QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
+}
+
+QTEST_GUILESS_MAIN(TestTaoBaoHarvest)
+#include "test_taobaoharvest.moc"
