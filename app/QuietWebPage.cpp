@@ -5,8 +5,7 @@
 
 QuietWebPage::QuietWebPage(NewWindows newWindows, QObject *parent)
     : QWebEnginePage(parent), m_newWindows(newWindows)
-{
-}
+{}
 
 void QuietWebPage::javaScriptAlert(const QUrl &, const QString &) {}
 
@@ -22,8 +21,7 @@ bool QuietWebPage::javaScriptPrompt(const QUrl &, const QString &, const QString
 
 void QuietWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
                                             const QString &)
-{
-}
+{}
 
 QWebEnginePage *QuietWebPage::createWindow(WebWindowType)
 {

@@ -11,7 +11,11 @@ class QuietWebPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    enum class NewWindows { Cancel, OpenInSystemBrowser };
+    enum class NewWindows
+    {
+        Cancel,
+        OpenInSystemBrowser
+    };
     QuietWebPage(NewWindows newWindows, QObject *parent);
 
 protected:

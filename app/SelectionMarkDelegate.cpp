@@ -11,8 +11,7 @@
 SelectionMarkDelegate::SelectionMarkDelegate(const QPixmap &checked, const QPixmap &unchecked,
                                              QObject *parent)
     : QStyledItemDelegate(parent), m_checked(checked), m_unchecked(unchecked)
-{
-}
+{}
 
 void SelectionMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const

@@ -4,6 +4,7 @@
 
 #include "app/ItemTableModel.h"
 #include "app/ItemTableView.h"
+#include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "storage/PageCache.h"
 
@@ -21,8 +22,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace {
+// How long the shutdown waits for running workers to notice they are asked to stop.
+constexpr int kShutdownWaitMs = 5000;
+} // namespace
+
 TFrMain::TFrMain(const QString &cachePath, QWidget *parent)
-    : QMainWindow(parent), m_table(std::make_unique<ItemTable>())
+    : QMainWindow(parent), m_table(std::make_unique<ItemTable>()),
+      m_harvest(std::make_unique<HarvestRun>(*m_table, *this))
 {
     // The pictures live in the windows library; a static library needs them registered.
     Q_INIT_RESOURCE(icons);
@@ -80,7 +87,11 @@ void TFrMain::FormShow()
 
 void TFrMain::FormDestroy()
 {
+    // From here on workers get no answers from the window and change none of its controls;
+    // they are asked to stop before the state is saved, so the saved table is complete and no
+    // worker writes into it once it is gone.
     m_closing = true;
+    m_harvest->stopWorkers(kShutdownWaitMs);
     saveState();
 }
 
@@ -105,8 +116,6 @@ void TFrMain::connectCommands()
         if (checked)
             RadioGroup1Click();
     });
-    connect(ComboBox1, &QComboBox::activated, this, &TFrMain::ComboBox1Change);
-    connect(Button1, &QPushButton::clicked, this, &TFrMain::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TFrMain::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TFrMain::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TFrMain::Button6Click);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+class HarvestRun;
 class ItemTable;
 class ItemTableModel;
 class PageCache;
@@ -106,8 +107,6 @@ private:
     void Button3Click();
     void Button2Click();
     void Button6Click();
-    void Button1Click();
-    void ComboBox1Change();
     void Button4Click();
     void Button5Click();
     void Button13Click();
@@ -138,6 +137,9 @@ private:
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;
     std::unique_ptr<PageCache> m_pageCache;
+    // Declared after the table and the window's state: destroyed first, and waits for its
+    // workers, which write into the table and call the window.
+    std::unique_ptr<HarvestRun> m_harvest;
     ItemTableModel *m_model = nullptr;
     std::atomic<bool> m_closing = false;
     bool m_shown = false;

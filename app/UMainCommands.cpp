@@ -3,6 +3,7 @@
 #include "app/UMain.h"
 
 #include "app/ItemTableModel.h"
+#include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "util/Config.h"
 #include "web/Common.h"
@@ -107,4 +108,10 @@ void TFrMain::Button2Click()
         const bool selected = !m_table->cell(ItemTable::ColSelect, row).isEmpty();
         m_table->setCell(ItemTable::ColSelect, row, selected ? QString() : QStringLiteral(" "));
     }
+}
+
+void TFrMain::Button6Click()
+{
+    // A harvest works on a copy of the list: the user may change the list while it runs.
+    m_harvest->start(dataSource(), m_links.entries());
 }

@@ -39,8 +39,8 @@ void TFrMain::N2Click()
     // The question waits for the user while workers may go on appending; the row is found again
     // by its key afterwards.
     const quint64 key = m_table->rowKey(row);
-    const QString question = QStringLiteral("确定要删除 '%1' 吗?")
-                                 .arg(m_table->cell(ItemTable::ColTitle, row));
+    const QString question =
+        QStringLiteral("确定要删除 '%1' 吗?").arg(m_table->cell(ItemTable::ColTitle, row));
     if (MessageBox::show(this, question, QStringLiteral("删除提示"), MessageBox::YesNoQuestion) !=
         MessageBox::AnswerYes)
         return;

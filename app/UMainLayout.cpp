@@ -29,8 +29,7 @@ QPushButton *makeButton(const char *name, const QString &caption, QWidget *paren
     return button;
 }
 
-QWebEngineView *makeBrowser(const char *name, QuietWebPage::NewWindows newWindows,
-                            QWidget *parent)
+QWebEngineView *makeBrowser(const char *name, QuietWebPage::NewWindows newWindows, QWidget *parent)
 {
     auto *browser = new QWebEngineView(parent);
     browser->setObjectName(QString::fromLatin1(name));

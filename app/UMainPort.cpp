@@ -85,7 +85,8 @@ void TFrMain::setButtonsEnabled(bool idle)
 {
     onUiThread([this, idle] {
         RadioGroup1->setEnabled(idle);
-        for (QPushButton *button : {Button1, Button2, Button3, Button6, Button9, Button10, Button12})
+        for (QPushButton *button :
+             {Button1, Button2, Button3, Button6, Button9, Button10, Button12})
             button->setEnabled(idle);
     });
 }

@@ -51,8 +51,8 @@ QWidget *TFrMain::createSearchPage()
     RadioGroup1Buttons->button(0)->setChecked(true);
     ComboBox1 = new QComboBox(page);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems({QStringLiteral("宝贝连接"), QStringLiteral("店铺连接"),
-                         QStringLiteral("店铺分类")});
+    ComboBox1->addItems(
+        {QStringLiteral("宝贝连接"), QStringLiteral("店铺连接"), QStringLiteral("店铺分类")});
     edit1 = new QPlainTextEdit(page);
     edit1->setObjectName(QStringLiteral("edit1"));
     edit1->setFixedHeight(RadioGroup1->sizeHint().height());

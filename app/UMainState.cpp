@@ -39,7 +39,8 @@ void TFrMain::openPageCache(const QString &cachePath)
     // A store that cannot be used leaves the program without its cache for this run; the user
     // is told why unless the store has said so itself.
     if (!m_pageCache->initializeDB(cachePath) && m_startupErrors.size() == told)
-        m_startupErrors.append(QStringLiteral("页面缓存无法使用：%1").arg(m_pageCache->lastError()));
+        m_startupErrors.append(
+            QStringLiteral("页面缓存无法使用：%1").arg(m_pageCache->lastError()));
 }
 
 void TFrMain::restoreState()

@@ -130,10 +130,10 @@ QPoint TestMainWindow::cellCenter(int col, int row)
 
 void TestMainWindow::busyStateDisablesExactlyTheEightCommands()
 {
-    const QStringList busyControls = {"RadioGroup1", "Button1",  "Button2",  "Button3",
-                                      "Button6",     "Button9",  "Button10", "Button12"};
-    const QStringList stayUsable = {"Button4",     "Button5",     "Button11",   "Button13",
-                                    "Button16",    "ComboBox1",   "edit1",      "ListBox1",
+    const QStringList busyControls = {"RadioGroup1", "Button1", "Button2",  "Button3",
+                                      "Button6",     "Button9", "Button10", "Button12"};
+    const QStringList stayUsable = {"Button4",     "Button5",     "Button11",    "Button13",
+                                    "Button16",    "ComboBox1",   "edit1",       "ListBox1",
                                     "StringGrid1", "ToolButton1", "ToolButton3", "Edit4"};
     auto enabled = [this](const QString &name) {
         return m_window->findChild<QWidget *>(name)->isEnabled();
@@ -289,7 +289,7 @@ void TestMainWindow::mouseTogglesSelection_data()
 {
     QTest::addColumn<QPoint>("current"); // (column, row) before the press
     QTest::addColumn<int>("button");
-    QTest::addColumn<QPoint>("press");   // a cell, or row -1 for below the last row
+    QTest::addColumn<QPoint>("press"); // a cell, or row -1 for below the last row
     QTest::addColumn<QPoint>("release");
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QPoint>("after");
@@ -449,9 +449,10 @@ void TestMainWindow::titleFileReplacesTitles_data()
     QTest::newRow("5 lines, UTF-8 BOM, blank kept")
         << QByteArray("\xef\xbb\xbf\xe6\x96\xb0 \r\n\r\n c\rd\ne")
         << QStringList({"新 ", "", " c", "d", "e"});
-    QTest::newRow("5 lines, UTF-16LE BOM")
-        << QByteArray("\xff\xfe" "a\0\n\0b\0\n\0c\0\n\0d\0\n\0e\0", 20)
-        << QStringList({"a", "b", "c", "d", "e"});
+    QTest::newRow("5 lines, UTF-16LE BOM") << QByteArray("\xff\xfe"
+                                                         "a\0\n\0b\0\n\0c\0\n\0d\0\n\0e\0",
+                                                         20)
+                                           << QStringList({"a", "b", "c", "d", "e"});
     QTest::newRow("6 lines") << QByteArray("1\n2\n3\n4\n5\n6\n") << unchanged;
     QTest::newRow("empty file") << QByteArray() << unchanged;
 }

@@ -173,8 +173,8 @@ void TestStartup::damagedFilesDoNotStopStartup_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("told");
-    QTest::newRow("listnew not a cipher text") << statefiles::kLinkListName
-                                                << QByteArray("not hex at all") << true;
+    QTest::newRow("listnew not a cipher text")
+        << statefiles::kLinkListName << QByteArray("not hex at all") << true;
     QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << false;
     QTest::newRow("cache not a database")
         << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
@@ -210,10 +210,9 @@ void TestStartup::vendorPagesAreFollowed()
 {
     QTemporaryDir site;
     QDir(site.path()).mkdir(QStringLiteral("pages"));
-    for (const auto &[name, text] : {std::pair{"welcome.txt", "pages/w.html\r\n"},
-                                     std::pair{"help.txt", "pages/h.html"},
-                                     std::pair{"pages/w.html", "<p>welcome</p>"},
-                                     std::pair{"pages/h.html", "<p>help</p>"}}) {
+    for (const auto &[name, text] :
+         {std::pair{"welcome.txt", "pages/w.html\r\n"}, std::pair{"help.txt", "pages/h.html"},
+          std::pair{"pages/w.html", "<p>welcome</p>"}, std::pair{"pages/h.html", "<p>help</p>"}}) {
         QFile out(site.filePath(QString::fromLatin1(name)));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(text);
@@ -225,7 +224,8 @@ void TestStartup::vendorPagesAreFollowed()
     auto window = start();
     window->show();
     auto *welcome = child<QWebEngineView>(*window, "WebBrowser1");
-    QTRY_COMPARE(welcome->url(), QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/w.html"))));
+    QTRY_COMPARE(welcome->url(),
+                 QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/w.html"))));
     child<QToolButton>(*window, "ToolButton7")->click();
     auto *help = child<QWebEngineView>(*window, "WebBrowser2");
     QTRY_COMPARE(help->url(), QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/h.html"))));
