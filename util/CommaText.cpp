@@ -48,8 +48,10 @@ QStringList commaTextRead(const QString &text)
     QStringList entries;
     const qsizetype n = text.size();
     qsizetype i = 0;
+    // A character of code 0 ends an unquoted entry like a blank does, so it is passed over
+    // between entries too; otherwise the reader would stand on it for ever.
     auto skipBlanks = [&] {
-        while (i < n && isBlank(text.at(i)))
+        while (i < n && text.at(i).unicode() <= 32)
             ++i;
     };
     skipBlanks();

@@ -54,6 +54,7 @@ void TestCommaText::read_data()
     QTest::newRow("empty middle") << QStringLiteral("a,,b") << QStringList{"a", QString(), "b"};
     QTest::newRow("two quotes") << QStringLiteral("\"\"") << QStringList{QString()};
     QTest::newRow("unterminated quote") << QStringLiteral("\"abc") << QStringList{"abc"};
+    QTest::newRow("code 0 separates") << QString::fromLatin1("a\0b\0", 4) << QStringList{"a", "b"};
 }
 
 void TestCommaText::read()

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace market {
 
@@ -53,6 +54,19 @@ QByteArray contentTypeForFile(const QString &fileName)
         {QStringLiteral("webp"), "image/webp"},
     };
     return types.value(suffix, QByteArrayLiteral("application/octet-stream"));
+}
+
+// Set by the handler, read by the logger that runs after it on the same worker thread: tells a
+// request the handler saw from one the library answered on its own.
+thread_local bool handledOnThisThread = false;
+
+// Path and query (without the "?") of a request target, cut at the first "?".
+std::pair<QByteArray, QByteArray> splitTarget(const std::string &target)
+{
+    const size_t mark = target.find('?');
+    return {QByteArray::fromStdString(target.substr(0, mark)),
+            mark == std::string::npos ? QByteArray()
+                                      : QByteArray::fromStdString(target.substr(mark + 1))};
 }
 
 } // namespace
@@ -191,12 +205,8 @@ void MarketServer::Impl::answer(const Route &route, httplib::Response &response)
 
 void MarketServer::Impl::handle(const httplib::Request &request, httplib::Response &response)
 {
-    const std::string &target = request.target;
-    const size_t mark = target.find('?');
-    const QByteArray path = QByteArray::fromStdString(target.substr(0, mark));
-    const QByteArray query = mark == std::string::npos
-                                 ? QByteArray()
-                                 : QByteArray::fromStdString(target.substr(mark + 1));
+    handledOnThisThread = true;
+    const auto [path, query] = splitTarget(request.target);
     record(request, path, query);
 
     if (const auto route = findRoute(path, query)) {
@@ -220,6 +230,14 @@ MarketServer::MarketServer() : d(std::make_unique<Impl>())
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         d->handle(request, response);
     };
+    // The library answers some requests with 400 before any handler runs (a target with a second
+    // "?", for one); they were received all the same and are recorded once answered.
+    d->server.set_logger([this](const httplib::Request &request, const httplib::Response &) {
+        if (!std::exchange(handledOnThisThread, false)) {
+            const auto [path, query] = splitTarget(request.target);
+            d->record(request, path, query);
+        }
+    });
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
     d->server.Put(".*", handler);

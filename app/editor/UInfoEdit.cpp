@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+#include "app/editor/UInfoEdit.h"
+
+#include "app/editor/EditorPage.h"
+#include "harvest/ItemTable.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWebEngineView>
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kRowGone = QStringLiteral("该商品已被删除或商品列表已被重新载入，无法保存。");
+const QString kNoDocument = QStringLiteral("无法读取商品详情，未保存。");
+
+QLineEdit *addField(QGridLayout *grid, int line, const QString &label, const QString &name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    grid->addWidget(new QLabel(label), line, 0);
+    grid->addWidget(edit, line, 1);
+    return edit;
+}
+
+} // namespace
+
+TFInfoEdit::TFInfoEdit(ItemTable &table, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_table(table)
+{
+    FormCreate();
+}
+
+TFInfoEdit::~TFInfoEdit()
+{
+    // Pending surface answers are called back empty while the page goes; they must find the
+    // editor still whole and know it is going.
+    m_destroying = true;
+    delete m_browser;
+    delete m_page;
+}
+
+void TFInfoEdit::FormCreate()
+{
+    setObjectName(QStringLiteral("FInfoEdit"));
+    setWindowTitle(QStringLiteral("编辑信息"));
+
+    auto *grid = new QGridLayout(this);
+    m_edit1 = addField(grid, 0, QStringLiteral("商品名称"), QStringLiteral("Edit1"));
+    m_edit2 = addField(grid, 1, QStringLiteral("商品分类"), QStringLiteral("Edit2"));
+    m_edit3 = addField(grid, 2, QStringLiteral("价格"), QStringLiteral("Edit3"));
+    m_edit4 = addField(grid, 3, QStringLiteral("配送方式"), QStringLiteral("Edit4"));
+
+    m_page = new EditorPage(this);
+    m_browser = new QWebEngineView;
+    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setPage(m_page);
+    m_browser->setContextMenuPolicy(Qt::NoContextMenu);
+    grid->addWidget(new QLabel(QStringLiteral("商品详情")), 4, 0, Qt::AlignTop);
+    grid->addWidget(m_browser, 4, 1);
+    grid->setRowStretch(4, 1);
+
+    m_button1 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
+    m_button1->setObjectName(QStringLiteral("Button1"));
+    m_button2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                QStringLiteral("取消"));
+    m_button2->setObjectName(QStringLiteral("Button2"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_button1);
+    buttons->addWidget(m_button2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    connect(m_button1, &QPushButton::clicked, this, &TFInfoEdit::Button1Click);
+    connect(m_button2, &QPushButton::clicked, this, &TFInfoEdit::Button2Click);
+
+    setTabOrder(m_edit1, m_edit2);
+    setTabOrder(m_edit2, m_edit3);
+    setTabOrder(m_edit3, m_edit4);
+    setTabOrder(m_edit4, m_browser);
+    setTabOrder(m_browser, m_button1);
+    setTabOrder(m_button1, m_button2);
+
+    resize(652, 455);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+}
+
+bool TFInfoEdit::loadRow(int row)
+{
+    if (row < 1 || row >= m_table.rowCount() || m_table.cell(ItemTable::ColNo, row).isEmpty())
+        return false;
+    // Keys are never reused, not even after a reset or a restore: a save can tell the loaded
+    // item from whatever item later stands at its row number.
+    m_rowKey = m_table.rowKey(row);
+    m_edit1->setText(m_table.cell(ItemTable::ColTitle, row));
+    m_edit2->setText(m_table.cell(ItemTable::ColCategory, row));
+    m_edit3->setText(m_table.cell(ItemTable::ColPrice, row));
+    m_edit4->setText(m_table.cell(ItemTable::ColDelivery, row));
+    const QString edited = m_table.cell(ItemTable::ColEditedDescription, row);
+    SetWebBrowser(edited.isEmpty() ? m_table.cell(ItemTable::ColDescription, row) : edited);
+    return true;
+}
+
+void TFInfoEdit::GridToInfoEdit(int row)
+{
+    if (!loadRow(row))
+        return;
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFInfoEdit::followRow(int row)
+{
+    if (isVisible())
+        loadRow(row);
+}
+
+int TFInfoEdit::loadedRow() const
+{
+    return m_rowKey == 0 ? -1 : m_table.rowOfKey(m_rowKey);
+}
+
+void TFInfoEdit::InfoEditToGrid()
+{
+    if (loadedRow() < 0) {
+        refuseSave(kRowGone);
+        return;
+    }
+    // Everything is taken now; the document answer comes later, after the user may have moved
+    // to another row, and must still go with these texts into this row.
+    const quint64 key = m_rowKey;
+    const QStringList texts{m_edit1->text(), m_edit2->text(), m_edit3->text(), m_edit4->text()};
+    GetWebBrowserHtml([this, key, texts](const std::optional<QString> &html) {
+        if (m_destroying)
+            return;
+        if (!html) {
+            refuseSave(kNoDocument);
+            return;
+        }
+        const int row = m_table.rowOfKey(key);
+        if (row < 0) {
+            refuseSave(kRowGone);
+            return;
+        }
+        const int columns[] = {ItemTable::ColTitle, ItemTable::ColCategory, ItemTable::ColPrice,
+                               ItemTable::ColDelivery};
+        for (int i = 0; i < 4; ++i)
+            m_table.setCellOfKey(key, columns[i], texts[i]);
+        m_table.setCellOfKey(key, ItemTable::ColEditedDescription, *html);
+        emit saved(row);
+    });
+}
+
+void TFInfoEdit::SetWebBrowser(const QString &html)
+{
+    m_page->setDocumentHtml(html);
+}
+
+void TFInfoEdit::GetWebBrowserHtml(const std::function<void(const std::optional<QString> &)> &done)
+{
+    m_page->documentHtml(done);
+}
+
+void TFInfoEdit::refuseSave(const QString &reason)
+{
+    // Not modal in the blocking sense: the editor keeps its texts and the program keeps running.
+    auto *box = new QMessageBox(QMessageBox::Information, kCaption, reason, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    emit saveRefused(reason);
+}
+
+void TFInfoEdit::Button1Click()
+{
+    InfoEditToGrid();
+}
+
+void TFInfoEdit::Button2Click()
+{
+    hide();
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#include "crawl/CollectShopLinks.h"
+#include "crawl/ShopCrawl.h"
+
+#include "util/Config.h"
+#include "web/Common.h"
+
+void CollectTaoBaoShopLinks(const QString &linkText, int linkType, WindowPort &window)
+{
+    // The paths are appended to the link as typed: a trailing "/" gives a doubled slash.
+    const QString page = linkType == ShopCategoryLink ? QStringLiteral("/category.htm")
+                                                      : QStringLiteral("/search.htm");
+    // The item host goes into the pattern as configured; its dots match any character.
+    const QString itemHost = appConfig().taobaoItemHost;
+    const ShopLayout layout{
+        &TC::HGetTextNew,
+        linkText + page + QStringLiteral("?spm=a1z10.1.w4010-8951997237.2.NGhW3u&search=y"),
+        linkText + page + QStringLiteral("?search=y&pageNo="),
+        QStringLiteral(R"(<span class="page-info">1/([^<]*))"),
+        QStringLiteral("下一页"),
+        QStringLiteral("上一页"),
+        QStringLiteral(R"(http:\/\/)") + itemHost + QStringLiteral(R"(\/item.htm\?id=(\d+))"),
+        QStringLiteral("http://") + itemHost + QStringLiteral("/item.htm?id="),
+        QString(),
+    };
+    crawlShop(layout, window);
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class LinkList;
+class QThread;
+class WindowGate;
+class WindowPort;
+
+// Data sources of the window's source choice.
+enum DataSource
+{
+    SourceTaoBao = 0,
+    Source1688 = 1,
+    SourcePaiPai = 2
+};
+
+// The window's link entry commands: add a typed link (or start the shop crawl it names), the
+// sample text of a link type, remove and clear. Lives on the UI thread; the crawls it starts run
+// on threads of their own and reach the link list only through the window.
+class LinkEntry
+{
+public:
+    LinkEntry(LinkList &links, WindowPort &window);
+    // Cuts running crawls off from the window without waiting for them (see stopWorkers).
+    ~LinkEntry();
+    LinkEntry(const LinkEntry &) = delete;
+    LinkEntry &operator=(const LinkEntry &) = delete;
+
+    struct AddResult
+    {
+        // The memo's text stripped at both ends; the window writes it back into the memo.
+        QString linkText;
+        // An item link already in the list: the window shows "这个连接已经添加过了！".
+        bool alreadyAdded = false;
+        // An item link was appended to the list.
+        bool appended = false;
+        // A shop crawl was started in the background.
+        bool crawlStarted = false;
+    };
+
+    // Button1Click: an item link goes into the list; a shop or category link starts the shop
+    // crawler of the data source and returns at once ("拍拍" has none).
+    AddResult add(const QString &memoText, int linkType, int dataSource);
+
+    // ComboBox1Change: the memo's new text for the link type; empty but for shop links of
+    // Taobao and 1688, which get a sample shop address on the configured shop domain.
+    static QString sampleText(int linkType, int dataSource);
+
+    // Button4Click: removes entry i (-1: nothing selected) and gives it back.
+    std::optional<QString> remove(int i);
+    // Button5Click: removes every entry and gives them back.
+    QStringList clear();
+
+    // For shutdown: asks running crawls to stop after their current page and waits for them,
+    // handling events, at most timeoutMs. Afterwards no crawl reaches the window any more.
+    // True when every crawl has ended.
+    bool stopWorkers(int timeoutMs);
+
+private:
+    void startCrawl(const QString &linkText, int linkType, int dataSource);
+
+    LinkList &m_links;
+    std::shared_ptr<WindowGate> m_gate;
+    QList<QPointer<QThread>> m_crawls;
+};

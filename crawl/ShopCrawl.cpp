@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "crawl/ShopCrawl.h"
+
+#include "util/UPublic.h"
+#include "util/WindowPort.h"
+#include "web/Common.h"
+
+#include <QThread>
+
+namespace {
+
+// Shops are paged slowly, as a browser would.
+constexpr unsigned long kPagePauseMs = 100;
+
+bool stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+void appendItems(const ShopLayout &layout, const QString &page, WindowPort &window)
+{
+    const QString region = itemRegion(page, layout.regionStart, layout.regionEnd);
+    for (const QString &id : TC::FindSList(layout.itemPattern, region))
+        window.appendLinkIfNew(layout.linkPrefix + id + layout.linkSuffix);
+}
+
+void walkPages(const ShopLayout &layout, WindowPort &window)
+{
+    TC web;
+    QString page = (web.*layout.fetch)(layout.firstPageUrl);
+    // A failed fetch ("error") or a page without the count reads as a single page.
+    const int pageCount = DigitsToIntDef(TC::FindsStr(layout.pageCountPattern, page), 1);
+    for (int i = 1; i <= pageCount; ++i) {
+        appendItems(layout, page, window);
+        if (i < pageCount) {
+            if (stopRequested())
+                return;
+            page = (web.*layout.fetch)(layout.pageUrlPrefix + QString::number(i + 1));
+        }
+        QThread::msleep(kPagePauseMs);
+    }
+}
+
+} // namespace
+
+QString itemRegion(const QString &page, const QString &start, const QString &end)
+{
+    const qsizetype found = page.indexOf(start);
+    const qsizetype begin = found < 0 ? 0 : found + start.size();
+    const qsizetype stop = page.indexOf(end, begin);
+    if (stop < 0)
+        return QString();
+    return page.mid(begin, stop - begin);
+}
+
+void crawlShop(const ShopLayout &layout, WindowPort &window)
+{
+    window.setButtonsEnabled(false);
+    try {
+        walkPages(layout, window);
+    } catch (const PatternError &) {
+        // A configured host that makes the item pattern invalid finds no item on any page; the
+        // crawl still ends like any other.
+    }
+    window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
+                         QStringLiteral("]个宝贝！"));
+    window.setButtonsEnabled(true);
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+class TC;
+class WindowPort;
+
+// What tells one marketplace's shop result pages apart from another's; the walk over the pages
+// is the same for both.
+struct ShopLayout
+{
+    // The text fetch the marketplace's pages need.
+    QString (TC::*fetch)(const QString &url);
+    QString firstPageUrl;
+    // Page n (n >= 2) is this prefix followed by n in decimal.
+    QString pageUrlPrefix;
+    // Capture group 1 is the page count.
+    QString pageCountPattern;
+    // The items are listed between the first regionStart and the first regionEnd after it.
+    QString regionStart;
+    QString regionEnd;
+    // Capture group 1 is an item id; matched letter case ignored.
+    QString itemPattern;
+    // An item link is linkPrefix + id + linkSuffix.
+    QString linkPrefix;
+    QString linkSuffix;
+};
+
+// Walks the shop's result pages from the first to the page count found on the first page and
+// appends a link for every item id not yet in the window's link list. The window is busy for
+// the whole walk and shows the link list's count at its end, whatever the pages held. Stops
+// early only when the running thread is asked to stop.
+void crawlShop(const ShopLayout &layout, WindowPort &window);
+
+// The stretch of the page between the first `start` (or the page's start when it does not occur)
+// and the first `end` after it; empty when no `end` follows.
+QString itemRegion(const QString &page, const QString &start, const QString &end);
