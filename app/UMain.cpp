@@ -4,6 +4,8 @@
 
 #include "app/ItemTableModel.h"
 #include "app/ItemTableView.h"
+#include "app/editor/UInfoEdit.h"
+#include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "storage/PageCache.h"
@@ -29,7 +31,8 @@ constexpr int kShutdownWaitMs = 5000;
 
 TFrMain::TFrMain(const QString &cachePath, QWidget *parent)
     : QMainWindow(parent), m_table(std::make_unique<ItemTable>()),
-      m_harvest(std::make_unique<HarvestRun>(*m_table, *this))
+      m_harvest(std::make_unique<HarvestRun>(*m_table, *this)),
+      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this))
 {
     // The pictures live in the windows library; a static library needs them registered.
     Q_INIT_RESOURCE(icons);
@@ -41,6 +44,8 @@ TFrMain::TFrMain(const QString &cachePath, QWidget *parent)
     createStatusBar();
     connectCommands();
     FormCreate(cachePath);
+    // The editor writes into the table the window has just restored.
+    m_editor = std::make_unique<TFInfoEdit>(*m_table);
 }
 
 TFrMain::~TFrMain()
@@ -92,6 +97,8 @@ void TFrMain::FormDestroy()
     // worker writes into it once it is gone.
     m_closing = true;
     m_harvest->stopWorkers(kShutdownWaitMs);
+    m_linkEntry->stopWorkers(kShutdownWaitMs);
+    m_editor->hide();
     saveState();
 }
 
@@ -116,6 +123,8 @@ void TFrMain::connectCommands()
         if (checked)
             RadioGroup1Click();
     });
+    connect(ComboBox1, &QComboBox::activated, this, &TFrMain::ComboBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &TFrMain::Button1Click);
     connect(Button4, &QPushButton::clicked, this, &TFrMain::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TFrMain::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TFrMain::Button6Click);

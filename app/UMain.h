@@ -11,6 +11,8 @@
 #include <memory>
 
 class HarvestRun;
+class LinkEntry;
+class TFInfoEdit;
 class ItemTable;
 class ItemTableModel;
 class PageCache;
@@ -107,6 +109,8 @@ private:
     void Button3Click();
     void Button2Click();
     void Button6Click();
+    void Button1Click();
+    void ComboBox1Change();
     void Button4Click();
     void Button5Click();
     void Button13Click();
@@ -134,16 +138,22 @@ private:
     // once shutdown has begun.
     template <typename T, typename F> T askUiThread(F f, T fallback);
 
+    // Set when shutdown begins; read by workers until they have ended, so declared first.
+    std::atomic<bool> m_closing = false;
+    bool m_shown = false;
+    QStringList m_startupErrors;
+
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;
     std::unique_ptr<PageCache> m_pageCache;
     // Declared after the table and the window's state: destroyed first, and waits for its
     // workers, which write into the table and call the window.
     std::unique_ptr<HarvestRun> m_harvest;
+    // Shop crawls; like the harvest, destroyed before the table and the link list.
+    std::unique_ptr<LinkEntry> m_linkEntry;
+    // The item editor: a window of its own, created hidden after the main window.
+    std::unique_ptr<TFInfoEdit> m_editor;
     ItemTableModel *m_model = nullptr;
-    std::atomic<bool> m_closing = false;
-    bool m_shown = false;
-    QStringList m_startupErrors;
 
     // Controls, named as in the design.
     QStackedWidget *PageControl1 = nullptr;

@@ -3,16 +3,21 @@
 #include "app/UMain.h"
 
 #include "app/ItemTableModel.h"
+#include "app/MessageBox.h"
+#include "app/editor/UInfoEdit.h"
+#include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "util/Config.h"
 #include "web/Common.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFutureWatcher>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QWebEngineView>
@@ -68,8 +73,8 @@ int TFrMain::dataSource() const
 void TFrMain::RadioGroup1Click()
 {
     // No question is asked: the links and rows of the other marketplace are of no use here.
-    m_links.clear();
-    refreshLinkBox();
+    m_linkEntry->clear();
+    ListBox1->clear();
     m_table->InitItemTable();
 }
 
@@ -84,14 +89,31 @@ void TFrMain::Button4Click()
     const int selected = ListBox1->currentRow();
     if (selected < 0)
         return;
-    m_links.removeAt(selected);
-    delete ListBox1->takeItem(selected);
+    if (m_linkEntry->remove(selected))
+        delete ListBox1->takeItem(selected);
 }
 
 void TFrMain::Button5Click()
 {
-    m_links.clear();
+    m_linkEntry->clear();
     ListBox1->clear();
+}
+
+void TFrMain::Button1Click()
+{
+    const LinkEntry::AddResult added =
+        m_linkEntry->add(edit1->toPlainText(), ComboBox1->currentIndex(), dataSource());
+    edit1->setPlainText(added.linkText);
+    if (added.appended)
+        ListBox1->addItem(added.linkText);
+    if (added.alreadyAdded)
+        MessageBox::show(this, QStringLiteral("这个连接已经添加过了！"), QStringLiteral("提示"),
+                         MessageBox::Information);
+}
+
+void TFrMain::ComboBox1Change()
+{
+    edit1->setPlainText(LinkEntry::sampleText(ComboBox1->currentIndex(), dataSource()));
 }
 
 void TFrMain::Button3Click()
@@ -112,6 +134,8 @@ void TFrMain::Button2Click()
 
 void TFrMain::Button6Click()
 {
+    // The editor's row may move or go while the run appends; it closes without saving.
+    m_editor->hide();
     // A harvest works on a copy of the list: the user may change the list while it runs.
     m_harvest->start(dataSource(), m_links.entries());
 }

@@ -3,6 +3,7 @@
 #include "app/ItemTableView.h"
 #include "app/MessageBox.h"
 #include "app/UMain.h"
+#include "app/editor/UInfoEdit.h"
 #include "harvest/ItemTable.h"
 
 #include <QAction>
@@ -14,7 +15,11 @@ bool TFrMain::isItemRow(int row) const
     return row >= 1 && row < m_table->rowCount() && !m_table->cell(ItemTable::ColNo, row).isEmpty();
 }
 
-void TFrMain::StringGrid1Click(int, int) {}
+void TFrMain::StringGrid1Click(int, int row)
+{
+    if (isItemRow(row))
+        m_editor->followRow(row);
+}
 
 void TFrMain::StringGrid1DblClick(int row)
 {
@@ -29,7 +34,12 @@ void TFrMain::PopupMenuGridPopup()
     N2->setVisible(item);
 }
 
-void TFrMain::N1Click() {}
+void TFrMain::N1Click()
+{
+    const int row = StringGrid1->currentRow();
+    if (isItemRow(row))
+        m_editor->GridToInfoEdit(row);
+}
 
 void TFrMain::N2Click()
 {

@@ -3,6 +3,8 @@
 // popup menu, row deletion, batch edits, link list and data source.
 #include "app/ItemTableView.h"
 #include "app/UMain.h"
+#include "app/editor/UInfoEdit.h"
+#include "crawl/LinkEntry.h"
 #include "harvest/ItemTable.h"
 #include "tests/app/GuiSupport.h"
 
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -72,6 +75,9 @@ private slots:
     void titleFileDialogCancelled();
     void watermarkFieldTrimmedOnLeaving();
     void linkListRemoveAndClear();
+    void addLinkStripsAndRefusesDuplicates();
+    void linkTypeChangePutsSampleText();
+    void editorFollowsTheCurrentRow();
 
 private:
     template <typename T> T *child(const char *name)
@@ -506,6 +512,59 @@ void TestMainWindow::linkListRemoveAndClear()
     child<QPushButton>("Button5")->click();
     QCOMPARE(m_window->linkList().count(), 0);
     QCOMPARE(box->count(), 0);
+}
+
+void TestMainWindow::addLinkStripsAndRefusesDuplicates()
+{
+    auto *memo = child<QPlainTextEdit>("edit1");
+    memo->setPlainText(QStringLiteral("  http://Item/1\r\n"));
+    ModalAnswerer user;
+    child<QPushButton>("Button1")->click();
+    QCOMPARE(memo->toPlainText(), QStringLiteral("http://Item/1"));
+    QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
+    memo->setPlainText(QStringLiteral("http://item/1"));
+    child<QPushButton>("Button1")->click();
+    QCOMPARE(user.texts, QStringList({"这个连接已经添加过了！"}));
+    QCOMPARE(user.captions, QStringList({"提示"}));
+    QCOMPARE(m_window->linkList().entries(), QStringList({"http://Item/1"}));
+    QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
+}
+
+void TestMainWindow::linkTypeChangePutsSampleText()
+{
+    auto *memo = child<QPlainTextEdit>("edit1");
+    auto *type = child<QComboBox>("ComboBox1");
+    memo->setPlainText(QStringLiteral("typed"));
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    QCOMPARE(memo->toPlainText(), LinkEntry::sampleText(1, 0));
+    QVERIFY(memo->toPlainText().startsWith(QStringLiteral("http://XXXXXXXX.")));
+    type->setCurrentIndex(2);
+    emit type->activated(2);
+    QVERIFY(memo->toPlainText().isEmpty());
+}
+
+void TestMainWindow::editorFollowsTheCurrentRow()
+{
+    TFInfoEdit *editor = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TFInfoEdit *>(top))
+            editor = found;
+    QVERIFY(editor);
+    appendRows(table(), 3);
+    settle();
+    grid()->setCurrentCell(2, 2);
+    QVERIFY(!editor->isVisible()); // following needs an open editor
+    QCOMPARE(editor->loadedRow(), -1);
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 2));
+    child<QAction>("N1")->trigger();
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(editor->loadedRow(), 2);
+    child<QMenu>("PopupMenuGrid")->close();
+    grid()->setCurrentCell(2, 3);
+    QCOMPARE(editor->loadedRow(), 3);
+    child<QPushButton>("Button6")->click(); // an empty run: the editor closes all the same
+    QVERIFY(!editor->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
