@@ -25,6 +25,10 @@ bool HarvestRun::isRunning() const
 
 void HarvestRun::start(int dataSource, const QStringList &links)
 {
+    // The busy state keeps the Start button away while a run is on; two runs must never share
+    // the count of running workers.
+    if (m_running)
+        return;
     m_running = true;
     m_window.setButtonsEnabled(false);
     m_window.setButtonCaption(kStartButton, kBusyCaption);

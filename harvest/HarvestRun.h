@@ -31,6 +31,7 @@ public:
     // table, which must outlive them.
     ~HarvestRun() override;
 
+    // Does nothing while a run is on.
     void start(int dataSource, const QStringList &links);
     // Per-link workers of the current run that have not ended yet.
     int ThreadsRunning() const { return m_threadsRunning; }

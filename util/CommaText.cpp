@@ -3,9 +3,12 @@
 
 namespace {
 
+// Codes 1 to 32 are the format's blanks. Code 0 is treated as one too: an entry cannot start
+// at it (the reader would stand still on it), so the writer quotes it and the reader skips it
+// between entries.
 bool isBlank(QChar c)
 {
-    return c.unicode() >= 1 && c.unicode() <= 32;
+    return c.unicode() <= 32;
 }
 
 bool needsQuotes(const QString &entry)
@@ -48,10 +51,8 @@ QStringList commaTextRead(const QString &text)
     QStringList entries;
     const qsizetype n = text.size();
     qsizetype i = 0;
-    // A character of code 0 ends an unquoted entry like a blank does, so it is passed over
-    // between entries too; otherwise the reader would stand on it for ever.
     auto skipBlanks = [&] {
-        while (i < n && text.at(i).unicode() <= 32)
+        while (i < n && isBlank(text.at(i)))
             ++i;
     };
     skipBlanks();

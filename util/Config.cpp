@@ -46,8 +46,8 @@ Config Config::defaults()
     config.rowTemplate = QString::fromLatin1(kDefaultRowTemplate);
     config.latestVersion = platform::programVersion();
     config.cachePassword = QStringLiteral("quorvel-cache");
-    config.vendorSite =
-        platform::localFileUrl(platform::joinPath(platform::programFolder(), QStringLiteral("site")));
+    config.vendorSite = platform::localFileUrl(
+        platform::joinPath(platform::programFolder(), QStringLiteral("site")));
     config.contactLink = QStringLiteral("https://github.com/quorvel/quorvel/issues");
     return config;
 }

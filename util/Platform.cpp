@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -46,10 +47,17 @@ bool fileLockedByOther(const QString &path)
     const int fd = open(native.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return true;
+    // Open-file-description locks see record locks of every other open of the file, this
+    // process's own included; flock() locks live apart from them and are asked separately.
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    const bool held = fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    if (!held) {
+        held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (!held)
+            flock(fd, LOCK_UN);
+    }
     close(fd);
     return held;
 }

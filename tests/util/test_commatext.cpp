@@ -24,11 +24,13 @@ void TestCommaText::write_data()
     QTest::newRow("one empty entry") << QStringList{QString()} << QStringLiteral("\"\"");
     QTest::newRow("plain") << QStringList{"a", "b"} << QStringLiteral("a,b");
     QTest::newRow("comma") << QStringList{"a,b", "c"} << QStringLiteral("\"a,b\",c");
-    QTest::newRow("quote doubled") << QStringList{"say \"hi\""}
-                                   << QStringLiteral("\"say \"\"hi\"\"\"");
+    QTest::newRow("quote doubled")
+        << QStringList{"say \"hi\""} << QStringLiteral("\"say \"\"hi\"\"\"");
     QTest::newRow("blank") << QStringList{"red blue"} << QStringLiteral("\"red blue\"");
     QTest::newRow("control") << QStringList{QStringLiteral("a\tb")} << QStringLiteral("\"a\tb\"");
     QTest::newRow("two empties") << QStringList{QString(), QString()} << QStringLiteral(",");
+    QTest::newRow("nul character") << QStringList{QStringLiteral("a") + QChar(0) + u'b'}
+                                   << QStringLiteral("\"a") + QChar(0) + QStringLiteral("b\"");
     QTest::newRow("chinese") << QStringList{QStringLiteral("颜色:红色"), QStringLiteral("尺码:L")}
                              << QStringLiteral("颜色:红色,尺码:L");
 }
@@ -45,8 +47,8 @@ void TestCommaText::read_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("blank entries split") << QStringLiteral("red blue")
-                                         << QStringList{"red", "blue"};
+    QTest::newRow("blank entries split")
+        << QStringLiteral("red blue") << QStringList{"red", "blue"};
     QTest::newRow("leading blanks skipped") << QStringLiteral("  a, b") << QStringList{"a", "b"};
     QTest::newRow("quoted") << QStringLiteral("\"green,black\"") << QStringList{"green,black"};
     QTest::newRow("doubled quote") << QStringLiteral("\"a\"\"b\"") << QStringList{"a\"b"};
@@ -55,6 +57,8 @@ void TestCommaText::read_data()
     QTest::newRow("two quotes") << QStringLiteral("\"\"") << QStringList{QString()};
     QTest::newRow("unterminated quote") << QStringLiteral("\"abc") << QStringList{"abc"};
     QTest::newRow("code 0 separates") << QString::fromLatin1("a\0b\0", 4) << QStringList{"a", "b"};
+    QTest::newRow("code 0 inside an entry")
+        << QStringLiteral("ab") + QChar(0) + QStringLiteral("c") << QStringList{"ab", "c"};
 }
 
 void TestCommaText::read()
@@ -71,6 +75,8 @@ void TestCommaText::roundTrip_data()
     QTest::newRow("blanks and breaks") << QStringList{" lead", "trail ", "line\nbreak"};
     QTest::newRow("empty inside") << QStringList{"x", QString(), "y"};
     QTest::newRow("one empty") << QStringList{QString()};
+    QTest::newRow("nul and control characters")
+        << QStringList{QString(QChar(0)), QStringLiteral("x") + QChar(1) + QChar(31)};
 }
 
 void TestCommaText::roundTrip()
