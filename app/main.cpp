@@ -1,14 +1,45 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppStyle.h"
+#include "app/UMain.h"
+#include "util/Config.h"
+#include "util/Platform.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+// Without a display Qt would abort with a message about platform plugins; say it plainly.
+bool displayAvailable()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (!displayAvailable()) {
+        std::fputs("Quorvel needs a graphical display: neither DISPLAY nor WAYLAND_DISPLAY is "
+                   "set.\nStart it from a desktop session, or under Xvfb: xvfb-run -a "
+                   "scripts/run.sh\n",
+                   stderr);
+        return 1;
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     applyVisualStyle(app);
-    QMessageBox::information(nullptr, QStringLiteral("Quorvel"),
-                             QStringLiteral("主窗口尚未完成。"));
-    return 0;
+    setAppConfig(Config::load(Config::defaultPath()));
+    // The state files (settings, item table, link list) are kept in the working directory:
+    // the program's folder unless QUORVEL_HOME names another.
+    const QString home = qEnvironmentVariable("QUORVEL_HOME", platform::programFolder());
+    QDir().mkpath(home);
+    QDir::setCurrent(home);
+
+    TFrMain window;
+    window.show();
+    return app.exec();
 }

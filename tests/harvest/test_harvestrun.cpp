@@ -40,6 +40,7 @@ private slots:
     void workersRunAtOnce();
     void failingWorkerStillCountsDown();
     void stopWorkersEndsAWalk();
+    void secondStartWhileRunningIsIgnored();
 
 private:
     QString item(int id) const
@@ -168,6 +169,21 @@ void TestHarvestRun::stopWorkersEndsAWalk()
     QVERIFY(finished.count() == 1 || finished.wait(5000));
     QCOMPARE(m_window->events(), kRunEvents);
     QCOMPARE(m_table->rowCount(), rows);
+}
+
+void TestHarvestRun::secondStartWhileRunningIsIgnored()
+{
+    m_market.serveGbk("/item.htm?id=1", itemPage("一"), 300);
+    m_market.serveGbk("/item.htm?id=2", itemPage("二"));
+    HarvestRun run(*m_table, *m_window);
+    QSignalSpy finished(&run, &HarvestRun::finished);
+    run.start(0, {item(1)});
+    run.start(2, {item(2)});
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(m_window->events(), kRunEvents);
+    QCOMPARE(m_table->rowCount(), 2);
+    QCOMPARE(m_market.server.requestCount("/item.htm?id=2"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHarvestRun)

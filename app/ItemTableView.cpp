@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "app/ItemTableView.h"
+
+#include "app/ItemTableModel.h"
+#include "app/SelectionMarkDelegate.h"
+#include "harvest/ItemTable.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+ItemTableView::ItemTableView(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("StringGrid1"));
+    // Row 0 holds the captions and scrolls with the rows: the view's own headers stay hidden.
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setDefaultSectionSize(ItemTable::kAttributeWidth);
+    setShowGrid(true);
+    setWordWrap(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    const CheckPictures pictures = cutCheckPictures(this);
+    m_checked = pictures.checked;
+    m_unchecked = pictures.unchecked;
+    setItemDelegate(new SelectionMarkDelegate(m_checked, m_unchecked, this));
+}
+
+void ItemTableView::setItemModel(ItemTableModel *model)
+{
+    m_model = model;
+    setModel(model);
+    connect(model, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex &, int first, int last) { applyColumnWidths(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths(0, m_model->columnCount() - 1);
+        ensureCurrentCell();
+    });
+    connect(model, &ItemTableModel::columnWidthsChanged, this,
+            [this] { applyColumnWidths(0, m_model->columnCount() - 1); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ItemTableView::ensureCurrentCell);
+    applyColumnWidths(0, model->columnCount() - 1);
+    ensureCurrentCell();
+}
+
+int ItemTableView::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+int ItemTableView::currentColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void ItemTableView::setCurrentCell(int col, int row)
+{
+    const QModelIndex cell = m_model->index(row, col);
+    if (cell.isValid())
+        selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+}
+
+void ItemTableView::applyColumnWidths(int first, int last)
+{
+    const ItemTable &table = m_model->table();
+    for (int col = first; col <= last; ++col) {
+        const int width = table.colWidth(col);
+        setColumnHidden(col, width == ItemTable::kHiddenWidth);
+        if (width != ItemTable::kHiddenWidth)
+            setColumnWidth(col, width > 0 ? width : ItemTable::kAttributeWidth);
+    }
+}
+
+void ItemTableView::ensureCurrentCell()
+{
+    if (!currentIndex().isValid() && m_model->rowCount() > 0 && m_model->columnCount() > 0)
+        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void ItemTableView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (!pressed.isValid())
+        return; // outside every cell: the current cell stays where it is
+    if (event->button() == Qt::LeftButton)
+        QTableView::mousePressEvent(event);
+    // Any button: the pressed row becomes current, in the current column, so that the popup
+    // menu of a right press acts on the row under the pointer.
+    const int col = currentColumn() >= 0 ? currentColumn() : pressed.column();
+    if (currentRow() != pressed.row())
+        selectionModel()->setCurrentIndex(m_model->index(pressed.row(), col),
+                                          QItemSelectionModel::NoUpdate);
+}
+
+void ItemTableView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex released = indexAt(event->position().toPoint());
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && released == current && current.column() == ItemTable::ColSelect &&
+        current.row() >= 1)
+        toggleMark(current.row());
+    if (event->button() == Qt::RightButton)
+        emit popupRequested(event->globalPosition().toPoint());
+}
+
+void ItemTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click counts as a press (its release toggles again).
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit doubleClickedRow(currentRow());
+}
+
+void ItemTableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse opens the popup on release, after the toggle; only the keyboard's menu key
+    // comes this way.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        emit popupRequested(event->globalPos());
+    event->accept();
+}
+
+void ItemTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        emit currentCellChosen(current.column(), current.row());
+}
+
+void ItemTableView::toggleMark(int row)
+{
+    ItemTable &table = m_model->table();
+    const bool selected = table.cell(ItemTable::ColSelect, row) == QLatin1String(" ");
+    table.setCell(ItemTable::ColSelect, row, selected ? QString() : QStringLiteral(" "));
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPixmap>
+#include <QTableView>
+
+class ItemTableModel;
+
+// The item table as the user handles it: every row (the header row included) is an ordinary
+// row, cells are not edited in place, the selection column is drawn as a check box, and the
+// mouse follows these rules:
+// - a left press makes the pressed cell current; a press of any button over a cell makes its
+//   row current and keeps the current column; a press outside every cell changes nothing;
+// - a release of any button over the current cell toggles the mark when that cell is in the
+//   selection column of a data row;
+// - a right release opens the popup menu for the current row; a double click asks for the
+//   current row's item link.
+class ItemTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit ItemTableView(QWidget *parent = nullptr);
+
+    // Sets the model and follows its columns with the table's widths and hidden columns.
+    void setItemModel(ItemTableModel *model);
+    ItemTableModel *itemModel() const { return m_model; }
+
+    // The current row and column; the grid always has a current cell while it has rows.
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int col, int row);
+
+    // The pictures of the selection column, cut from the style's check box indicator.
+    const QPixmap &checkedPicture() const { return m_checked; }
+    const QPixmap &uncheckedPicture() const { return m_unchecked; }
+
+signals:
+    void popupRequested(const QPoint &globalPos);
+    void doubleClickedRow(int row);
+    // The current cell changed by mouse or keyboard.
+    void currentCellChosen(int col, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void applyColumnWidths(int first, int last);
+    void ensureCurrentCell();
+    void toggleMark(int row);
+
+    ItemTableModel *m_model = nullptr;
+    QPixmap m_checked;
+    QPixmap m_unchecked;
+};

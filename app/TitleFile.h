@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The lines of a title file: a byte-order mark selects UTF-8 or UTF-16 (either byte order);
+// without one the bytes are code page 936. Lines end at a carriage return, a line feed or the
+// pair of them; a final line break adds no empty line; lines are kept exactly as read.
+struct TitleFile
+{
+    QStringList lines;
+    // The system's error text when the file could not be read; empty on success.
+    QString error;
+
+    static TitleFile read(const QString &path);
+    static QStringList splitLines(const QString &text);
+};

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Batch edits: the watermark text of the selected rows, titles from a file, the tidy watermark
+// field.
+#include "app/MessageBox.h"
+#include "app/TitleFile.h"
+#include "app/UMain.h"
+#include "harvest/ItemTable.h"
+#include "util/Trim.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+void TFrMain::Button12Click()
+{
+    const QString watermark = Edit4->text();
+    for (int row : m_table->selectedRows())
+        m_table->setCell(ItemTable::ColWatermark, row, watermark);
+}
+
+void TFrMain::Button16Click()
+{
+    const QString path = QFileDialog::getOpenFileName(this);
+    if (path.isEmpty())
+        return;
+    const TitleFile file = TitleFile::read(path);
+    if (!file.error.isEmpty()) {
+        MessageBox::show(this, file.error, QStringLiteral("提示"), MessageBox::Information);
+        return;
+    }
+    // A file with more titles than the table has items belongs to another table.
+    const int dataRows = m_table->rowCount() - 1;
+    if (file.lines.isEmpty() || file.lines.size() > dataRows)
+        return;
+    for (int i = 0; i < file.lines.size(); ++i)
+        m_table->setCell(ItemTable::ColTitle, i + 1, file.lines.at(i));
+}
+
+void TFrMain::Edit4Exit()
+{
+    const QString trimmed = trimText(Edit4->text());
+    if (trimmed != Edit4->text())
+        Edit4->setText(trimmed);
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "tests/app/GuiSupport.h"
+
+#include "harvest/ItemTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer.start(10);
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        texts.append(box->text());
+        captions.append(box->windowTitle());
+        QAbstractButton *button = box->button(m_answer);
+        if (!button)
+            button = box->buttons().value(0);
+        button->click();
+    } else if (otherDialog) {
+        otherDialog(modal);
+    }
+}
+
+void appendRows(ItemTable &table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int row = table.AppendItemRow();
+        table.setCell(ItemTable::ColTitle, row, QStringLiteral("T%1").arg(row));
+        table.setCell(ItemTable::ColLink, row, QStringLiteral("http://x/%1").arg(row));
+    }
+}
+
+QString marks(const ItemTable &table)
+{
+    QString result;
+    for (int row = 1; row < table.rowCount(); ++row)
+        result += table.cell(ItemTable::ColSelect, row) == QLatin1String(" ") ? u'x' : u'-';
+    return result;
+}

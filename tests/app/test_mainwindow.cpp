@@ -1,0 +1,571 @@
+// SPDX-License-Identifier: MIT
+// The main window on the real widgets: busy state, hand-over from workers, selection column,
+// popup menu, row deletion, batch edits, link list and data source.
+#include "app/ItemTableView.h"
+#include "app/UMain.h"
+#include "app/editor/UInfoEdit.h"
+#include "crawl/LinkEntry.h"
+#include "harvest/ItemTable.h"
+#include "tests/app/GuiSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include <memory>
+
+// Records the addresses the window hands to the system's browser.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url.toString()); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void busyStateDisablesExactlyTheEightCommands();
+    void workerUpdatesArriveInOrder();
+    void workerQuestionsAreAnsweredOnTheUiThread();
+    void countPanelShowsTheLastText();
+    void windowIsFourFifthsOfTheScreen_data();
+    void windowIsFourFifthsOfTheScreen();
+    void toolBarSwitchesPages();
+
+    void dataSourceChangeEmptiesLinksAndTable();
+    void selectAllAndInvert();
+    void selectAllOnHeaderOnlyTable();
+    void mouseTogglesSelection_data();
+    void mouseTogglesSelection();
+    void doubleClickTogglesTwiceAndOpensTheLink();
+    void popupEntriesOnlyForItemRows_data();
+    void popupEntriesOnlyForItemRows();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+
+    void batchWatermarkOnSelectedRowsOnly();
+    void titleFileReplacesTitles_data();
+    void titleFileReplacesTitles();
+    void titleFileDialogCancelled();
+    void watermarkFieldTrimmedOnLeaving();
+    void linkListRemoveAndClear();
+    void addLinkStripsAndRefusesDuplicates();
+    void linkTypeChangePutsSampleText();
+    void editorFollowsTheCurrentRow();
+
+private:
+    template <typename T> T *child(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    ItemTable &table() { return m_window->itemTable(); }
+    ItemTableView *grid() { return child<ItemTableView>("StringGrid1"); }
+    // Waits until the view shows every row of the table.
+    void settle();
+    QPoint cellCenter(int col, int row);
+    void replaceTitlesFrom(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<TFrMain> m_window;
+    UrlRecorder m_urls;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_window = std::make_unique<TFrMain>(m_dir->filePath(QStringLiteral("cache.db")));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    child<QToolButton>("ToolButton2")->click();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+    m_urls.urls.clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    m_window.reset();
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void TestMainWindow::settle()
+{
+    QTRY_COMPARE(grid()->model()->rowCount(), table().rowCount());
+    QTRY_COMPARE(grid()->model()->columnCount(), table().colCount());
+}
+
+QPoint TestMainWindow::cellCenter(int col, int row)
+{
+    return grid()->visualRect(grid()->model()->index(row, col)).center();
+}
+
+void TestMainWindow::busyStateDisablesExactlyTheEightCommands()
+{
+    const QStringList busyControls = {"RadioGroup1", "Button1", "Button2",  "Button3",
+                                      "Button6",     "Button9", "Button10", "Button12"};
+    const QStringList stayUsable = {"Button4",     "Button5",     "Button11",    "Button13",
+                                    "Button16",    "ComboBox1",   "edit1",       "ListBox1",
+                                    "StringGrid1", "ToolButton1", "ToolButton3", "Edit4"};
+    auto enabled = [this](const QString &name) {
+        return m_window->findChild<QWidget *>(name)->isEnabled();
+    };
+    for (bool idle : {false, true}) {
+        // From a worker, as the harvest and the crawls do it.
+        QThread *worker = QThread::create([this, idle] { m_window->setButtonsEnabled(idle); });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        for (const QString &name : busyControls)
+            QTRY_COMPARE(enabled(name), idle);
+        for (const QString &name : stayUsable)
+            QVERIFY2(enabled(name), qPrintable(name));
+    }
+}
+
+void TestMainWindow::workerUpdatesArriveInOrder()
+{
+    QThread *worker = QThread::create([this] {
+        m_window->clearRunLog();
+        for (int i = 0; i < 300; ++i)
+            m_window->addRunLogLine(QStringLiteral("line %1").arg(i));
+        m_window->setButtonCaption(QStringLiteral("Button9"), QStringLiteral("导出中.."));
+        m_window->setButtonCaption(QStringLiteral("Button9"), QStringLiteral("导出CSV"));
+        m_window->setButtonsEnabled(false);
+        m_window->setButtonsEnabled(true);
+    });
+    child<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("from an earlier export"));
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QTRY_COMPARE(child<QPlainTextEdit>("Memo1")->blockCount(), 300);
+    const QStringList lines = child<QPlainTextEdit>("Memo1")->toPlainText().split(u'\n');
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(lines.at(i), QStringLiteral("line %1").arg(i));
+    QCOMPARE(child<QPushButton>("Button9")->text(), QStringLiteral("导出CSV"));
+    QVERIFY(child<QPushButton>("Button6")->isEnabled());
+}
+
+void TestMainWindow::workerQuestionsAreAnsweredOnTheUiThread()
+{
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("水印W"));
+    child<QCheckBox>("cbDLJG")->setChecked(true);
+    QStringList answers;
+    QThread *worker = QThread::create([this, &answers] {
+        answers << (m_window->appendLinkIfNew(QStringLiteral("http://a/1")) ? "added" : "refused");
+        answers << (m_window->appendLinkIfNew(QStringLiteral("HTTP://A/1")) ? "added" : "refused");
+        answers << (m_window->appendLinkIfNew(QStringLiteral("http://a/2")) ? "added" : "refused");
+        answers << QString::number(m_window->linkCount());
+        answers << m_window->watermarkText();
+        answers << (m_window->titleWithPrice() ? "price" : "plain");
+        answers << (m_window->skipMainPictures() ? "skip" : "keep");
+    });
+    worker->start();
+    // The worker waits for the UI thread's answers; the event loop must keep turning.
+    QTRY_VERIFY(worker->isFinished());
+    delete worker;
+    QCOMPARE(answers, QStringList({"added", "refused", "added", "2", "水印W", "price", "keep"}));
+    auto *box = child<QListWidget>("ListBox1");
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->item(1)->text(), QStringLiteral("http://a/2"));
+}
+
+void TestMainWindow::countPanelShowsTheLastText()
+{
+    auto *panel = child<QLabel>("StatusPanel4");
+    QVERIFY(panel->text().isEmpty());
+    QVERIFY(child<QLabel>("StatusPanel1")->text().isEmpty());
+    QCOMPARE(child<QLabel>("StatusPanel3")->text(), QStringLiteral("版本2015年1月2日10:30:02"));
+    QThread *worker = QThread::create([this] {
+        m_window->setCountPanel(QStringLiteral("发现了[3]个宝贝！"));
+        m_window->setCountPanel(QStringLiteral("导出记录[2]条"));
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QTRY_COMPARE(panel->text(), QStringLiteral("导出记录[2]条"));
+    QVERIFY(!child<QWidget>("ProgressBar1")->isVisible());
+}
+
+void TestMainWindow::windowIsFourFifthsOfTheScreen_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("window");
+    QTest::newRow("1920") << 1920 << 1536;
+    QTest::newRow("1080") << 1080 << 864;
+    QTest::newRow("1366") << 1366 << 1093;
+}
+
+void TestMainWindow::windowIsFourFifthsOfTheScreen()
+{
+    QFETCH(int, screen);
+    QFETCH(int, window);
+    QCOMPARE(TFrMain::fourFifths(screen), window);
+}
+
+void TestMainWindow::toolBarSwitchesPages()
+{
+    auto *pages = child<QStackedWidget>("PageControl1");
+    const QList<QPair<const char *, const char *>> switches = {{"ToolButton1", "TabSheet1"},
+                                                               {"ToolButton2", "TabSheet2"},
+                                                               {"ToolButton3", "TabSheet3"},
+                                                               {"ToolButton4", "TabSheet4"}};
+    for (const auto &[button, page] : switches) {
+        child<QToolButton>(button)->click();
+        QCOMPARE(pages->currentWidget()->objectName(), QString::fromLatin1(page));
+    }
+    // The upload button has no action.
+    child<QToolButton>("ToolButton8")->click();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet4"));
+}
+
+void TestMainWindow::dataSourceChangeEmptiesLinksAndTable()
+{
+    m_window->appendLinkIfNew(QStringLiteral("http://a/1"));
+    appendRows(table(), 40);
+    settle();
+    ModalAnswerer noQuestion; // any question would be recorded
+    child<QRadioButton>("RadioGroup1Item1")->click();
+    QCOMPARE(table().rowCount(), 1);
+    QCOMPARE(table().cell(ItemTable::ColTitle, 0), QStringLiteral("商品名称"));
+    QCOMPARE(m_window->linkList().count(), 0);
+    QCOMPARE(child<QListWidget>("ListBox1")->count(), 0);
+    settle();
+    QVERIFY(noQuestion.texts.isEmpty());
+}
+
+void TestMainWindow::selectAllAndInvert()
+{
+    appendRows(table(), 3);
+    table().setCell(ItemTable::ColSelect, 2, QString());
+    child<QPushButton>("Button2")->click();
+    QCOMPARE(marks(table()), QStringLiteral("-x-"));
+    // Any text counts as a mark when inverting.
+    table().setCell(ItemTable::ColSelect, 1, QStringLiteral("1"));
+    child<QPushButton>("Button2")->click();
+    QCOMPARE(marks(table()), QStringLiteral("--x"));
+    child<QPushButton>("Button3")->click();
+    QCOMPARE(marks(table()), QStringLiteral("xxx"));
+    QCOMPARE(table().rowCount(), 4);
+}
+
+void TestMainWindow::selectAllOnHeaderOnlyTable()
+{
+    child<QPushButton>("Button3")->click();
+    child<QPushButton>("Button2")->click();
+    QCOMPARE(table().rowCount(), 1);
+    QCOMPARE(table().cell(ItemTable::ColSelect, 0), QStringLiteral("选择"));
+}
+
+void TestMainWindow::mouseTogglesSelection_data()
+{
+    QTest::addColumn<QPoint>("current"); // (column, row) before the press
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("press"); // a cell, or row -1 for below the last row
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QPoint>("after");
+
+    const int left = Qt::LeftButton;
+    const int right = Qt::RightButton;
+    QTest::newRow("click row 3's box from column 4")
+        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 3) << "xx-xx" << QPoint(1, 3);
+    QTest::newRow("press row 3's box, release on row 4's")
+        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 4) << "xxxxx" << QPoint(1, 3);
+    QTest::newRow("right click another row's box, current column 1")
+        << QPoint(1, 1) << right << QPoint(1, 3) << QPoint(1, 3) << "xx-xx" << QPoint(1, 3);
+    QTest::newRow("right click another row's box, current column 4")
+        << QPoint(4, 1) << right << QPoint(1, 3) << QPoint(1, 3) << "xxxxx" << QPoint(4, 3);
+    QTest::newRow("click on the header row's box")
+        << QPoint(4, 1) << left << QPoint(1, 0) << QPoint(1, 0) << "xxxxx" << QPoint(1, 0);
+    QTest::newRow("click a title")
+        << QPoint(1, 1) << left << QPoint(2, 2) << QPoint(2, 2) << "xxxxx" << QPoint(2, 2);
+    QTest::newRow("press below the last row")
+        << QPoint(2, 2) << left << QPoint(1, -1) << QPoint(1, -1) << "xxxxx" << QPoint(2, 2);
+    QTest::newRow("right press below the last row")
+        << QPoint(1, 2) << right << QPoint(1, -1) << QPoint(1, -1) << "xxxxx" << QPoint(1, 2);
+}
+
+void TestMainWindow::mouseTogglesSelection()
+{
+    QFETCH(QPoint, current);
+    QFETCH(int, button);
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(QString, marks);
+    QFETCH(QPoint, after);
+
+    appendRows(table(), 5);
+    settle();
+    grid()->setCurrentCell(current.x(), current.y());
+    auto at = [this](QPoint cell) {
+        if (cell.y() >= 0)
+            return cellCenter(cell.x(), cell.y());
+        const QRect last = grid()->visualRect(grid()->model()->index(5, cell.x()));
+        return QPoint(last.center().x(), last.bottom() + 20);
+    };
+    QWidget *viewport = grid()->viewport();
+    QTest::mousePress(viewport, Qt::MouseButton(button), {}, at(press));
+    QTest::mouseRelease(viewport, Qt::MouseButton(button), {}, at(release));
+    QCOMPARE(::marks(table()), marks);
+    QCOMPARE(QPoint(grid()->currentColumn(), grid()->currentRow()), after);
+    auto *popup = child<QMenu>("PopupMenuGrid");
+    QCOMPARE(popup->isVisible(), button == Qt::RightButton);
+    popup->close();
+}
+
+void TestMainWindow::doubleClickTogglesTwiceAndOpensTheLink()
+{
+    appendRows(table(), 3);
+    settle();
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cellCenter(1, 2));
+    QCOMPARE(marks(table()), QStringLiteral("xxx"));
+    QCOMPARE(m_urls.urls, QStringList({"http://x/2"}));
+    // A row whose column 0 is empty is not an item.
+    table().setCell(ItemTable::ColNo, 3, QString());
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cellCenter(4, 3));
+    QCOMPARE(m_urls.urls.size(), 1);
+}
+
+void TestMainWindow::popupEntriesOnlyForItemRows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("entries");
+    QTest::newRow("header row") << 0 << false;
+    QTest::newRow("item row") << 2 << true;
+    QTest::newRow("row without sequence number") << 3 << false;
+}
+
+void TestMainWindow::popupEntriesOnlyForItemRows()
+{
+    QFETCH(int, row);
+    QFETCH(bool, entries);
+    appendRows(table(), 3);
+    table().setCell(ItemTable::ColNo, 3, QString());
+    settle();
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(4, row));
+    auto *popup = child<QMenu>("PopupMenuGrid");
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(child<QAction>("N1")->isVisible(), entries);
+    QCOMPARE(child<QAction>("N2")->isVisible(), entries);
+    popup->close();
+}
+
+void TestMainWindow::deleteAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << QStringList({"T1", "T3"});
+    QTest::newRow("no") << int(QMessageBox::No) << QStringList({"T1", "T2", "T3"});
+}
+
+void TestMainWindow::deleteAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, titles);
+    appendRows(table(), 3);
+    settle();
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 2));
+    ModalAnswerer user{QMessageBox::StandardButton(answer)};
+    child<QAction>("N2")->trigger();
+    QCOMPARE(user.texts, QStringList({"确定要删除 'T2' 吗?"}));
+    QCOMPARE(user.captions, QStringList({"删除提示"}));
+    QStringList left;
+    for (int row = 1; row < table().rowCount(); ++row)
+        left << table().cell(ItemTable::ColTitle, row);
+    QCOMPARE(left, titles);
+    settle();
+    child<QMenu>("PopupMenuGrid")->close();
+}
+
+void TestMainWindow::batchWatermarkOnSelectedRowsOnly()
+{
+    appendRows(table(), 5);
+    for (int row = 1; row <= 5; ++row) {
+        table().setCell(ItemTable::ColWatermark, row, QStringLiteral("old%1").arg(row));
+        table().setCell(ItemTable::ColSelect, row, row % 2 == 0 ? QStringLiteral(" ") : QString());
+    }
+    child<QLineEdit>("Edit4")->setText(QStringLiteral("W"));
+    child<QPushButton>("Button12")->click();
+    QStringList watermarks;
+    for (int row = 1; row <= 5; ++row)
+        watermarks << table().cell(ItemTable::ColWatermark, row);
+    QCOMPARE(watermarks, QStringList({"old1", "W", "old3", "W", "old5"}));
+    QCOMPARE(table().rowCount(), 6);
+}
+
+void TestMainWindow::replaceTitlesFrom(const QString &path)
+{
+    ModalAnswerer user;
+    user.otherDialog = [path](QWidget *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            if (path.isEmpty()) {
+                files->reject();
+            } else {
+                files->selectFile(path);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            }
+        }
+    };
+    child<QPushButton>("Button16")->click();
+    QVERIFY(user.texts.isEmpty());
+}
+
+void TestMainWindow::titleFileReplacesTitles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("titles");
+    const QStringList unchanged = {"T1", "T2", "T3", "T4", "T5"};
+    QTest::newRow("3 lines, GBK") << QByteArray("\xd0\xc2\xb1\xea\xcc\xe2\r\nb\nc\n")
+                                  << QStringList({"新标题", "b", "c", "T4", "T5"});
+    QTest::newRow("5 lines, UTF-8 BOM, blank kept")
+        << QByteArray("\xef\xbb\xbf\xe6\x96\xb0 \r\n\r\n c\rd\ne")
+        << QStringList({"新 ", "", " c", "d", "e"});
+    QTest::newRow("5 lines, UTF-16LE BOM") << QByteArray("\xff\xfe"
+                                                         "a\0\n\0b\0\n\0c\0\n\0d\0\n\0e\0",
+                                                         20)
+                                           << QStringList({"a", "b", "c", "d", "e"});
+    QTest::newRow("6 lines") << QByteArray("1\n2\n3\n4\n5\n6\n") << unchanged;
+    QTest::newRow("empty file") << QByteArray() << unchanged;
+}
+
+void TestMainWindow::titleFileReplacesTitles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, titles);
+    appendRows(table(), 5);
+    const QString path = m_dir->filePath(QStringLiteral("titles.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    replaceTitlesFrom(path);
+    QStringList now;
+    for (int row = 1; row < table().rowCount(); ++row)
+        now << table().cell(ItemTable::ColTitle, row);
+    QCOMPARE(now, titles);
+}
+
+void TestMainWindow::titleFileDialogCancelled()
+{
+    appendRows(table(), 2);
+    replaceTitlesFrom(QString());
+    QCOMPARE(table().cell(ItemTable::ColTitle, 1), QStringLiteral("T1"));
+}
+
+void TestMainWindow::watermarkFieldTrimmedOnLeaving()
+{
+    child<QToolButton>("ToolButton3")->click();
+    auto *edit = child<QLineEdit>("Edit4");
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText(QStringLiteral("  \t水印 W \n"));
+    child<QCheckBox>("cbDL")->setFocus();
+    QTRY_COMPARE(edit->text(), QStringLiteral("水印 W"));
+}
+
+void TestMainWindow::linkListRemoveAndClear()
+{
+    for (const char *link : {"a", "b", "c"})
+        m_window->appendLinkIfNew(QString::fromLatin1(link));
+    auto *box = child<QListWidget>("ListBox1");
+    child<QPushButton>("Button4")->click(); // nothing selected: nothing removed
+    QCOMPARE(m_window->linkList().count(), 3);
+    box->setCurrentRow(1);
+    child<QPushButton>("Button4")->click();
+    QCOMPARE(m_window->linkList().entries(), QStringList({"a", "c"}));
+    QCOMPARE(box->count(), 2);
+    child<QPushButton>("Button5")->click();
+    QCOMPARE(m_window->linkList().count(), 0);
+    QCOMPARE(box->count(), 0);
+}
+
+void TestMainWindow::addLinkStripsAndRefusesDuplicates()
+{
+    auto *memo = child<QPlainTextEdit>("edit1");
+    memo->setPlainText(QStringLiteral("  http://Item/1\r\n"));
+    ModalAnswerer user;
+    child<QPushButton>("Button1")->click();
+    QCOMPARE(memo->toPlainText(), QStringLiteral("http://Item/1"));
+    QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
+    memo->setPlainText(QStringLiteral("http://item/1"));
+    child<QPushButton>("Button1")->click();
+    QCOMPARE(user.texts, QStringList({"这个连接已经添加过了！"}));
+    QCOMPARE(user.captions, QStringList({"提示"}));
+    QCOMPARE(m_window->linkList().entries(), QStringList({"http://Item/1"}));
+    QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
+}
+
+void TestMainWindow::linkTypeChangePutsSampleText()
+{
+    auto *memo = child<QPlainTextEdit>("edit1");
+    auto *type = child<QComboBox>("ComboBox1");
+    memo->setPlainText(QStringLiteral("typed"));
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    QCOMPARE(memo->toPlainText(), LinkEntry::sampleText(1, 0));
+    QVERIFY(memo->toPlainText().startsWith(QStringLiteral("http://XXXXXXXX.")));
+    type->setCurrentIndex(2);
+    emit type->activated(2);
+    QVERIFY(memo->toPlainText().isEmpty());
+}
+
+void TestMainWindow::editorFollowsTheCurrentRow()
+{
+    TFInfoEdit *editor = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TFInfoEdit *>(top))
+            editor = found;
+    QVERIFY(editor);
+    appendRows(table(), 3);
+    settle();
+    grid()->setCurrentCell(2, 2);
+    QVERIFY(!editor->isVisible()); // following needs an open editor
+    QCOMPARE(editor->loadedRow(), -1);
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 2));
+    child<QAction>("N1")->trigger();
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(editor->loadedRow(), 2);
+    child<QMenu>("PopupMenuGrid")->close();
+    grid()->setCurrentCell(2, 3);
+    QCOMPARE(editor->loadedRow(), 3);
+    child<QPushButton>("Button6")->click(); // an empty run: the editor closes all the same
+    QVERIFY(!editor->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

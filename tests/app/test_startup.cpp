@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// The window's start-up and shutdown against real state files in a working directory of its
+// own: what is restored, what is written, and that a damaged file never stops the start.
+#include "app/UMain.h"
+#include "harvest/ItemTable.h"
+#include "storage/StateFiles.h"
+#include "tests/app/GuiSupport.h"
+#include "util/Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include <memory>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void savedDataSourceDoesNotEmptyRestoredRows();
+    void shutdownWritesSettingsLinksAndTable();
+    void emptyLinkListKeepsTheSavedOne();
+    void unwritableSettingsStillSaveTheWork();
+    void damagedFilesDoNotStopStartup_data();
+    void damagedFilesDoNotStopStartup();
+    void vendorPagesAreFollowed();
+
+private:
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+    void writeFile(const QString &name, const QByteArray &bytes);
+    std::unique_ptr<TFrMain> start();
+    template <typename T> static T *child(TFrMain &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    void saveTable(int rows);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void TestStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+}
+
+void TestStartup::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+    setAppConfig(Config::defaults());
+}
+
+void TestStartup::writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile out(file(name));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+std::unique_ptr<TFrMain> TestStartup::start()
+{
+    return std::make_unique<TFrMain>(file(QStringLiteral("DB.sqlite")));
+}
+
+void TestStartup::saveTable(int rows)
+{
+    ItemTable table;
+    table.InitItemTable();
+    appendRows(table, rows);
+    QVERIFY(SaveItemTable(table, file(statefiles::kItemTableName)).ok());
+}
+
+void TestStartup::savedDataSourceDoesNotEmptyRestoredRows()
+{
+    Settings settings;
+    settings.shoptype = 1;
+    settings.linktype = 2;
+    settings.linkstr = QStringLiteral("http://shop.example/x");
+    settings.picstr = QStringLiteral("水印");
+    QVERIFY(WriteSettings(file(statefiles::kSettingsName), settings).ok());
+    saveTable(3);
+
+    auto window = start();
+    QCOMPARE(window->itemTable().rowCount(), 4);
+    QCOMPARE(window->itemTable().cell(ItemTable::ColTitle, 3), QStringLiteral("T3"));
+    QVERIFY(child<QRadioButton>(*window, "RadioGroup1Item1")->isChecked());
+    QCOMPARE(child<QPlainTextEdit>(*window, "edit1")->toPlainText(), settings.linkstr);
+    QCOMPARE(child<QLineEdit>(*window, "Edit4")->text(), settings.picstr);
+    QVERIFY(!child<QLabel>(*window, "Label5")->text().isEmpty());
+}
+
+void TestStartup::shutdownWritesSettingsLinksAndTable()
+{
+    {
+        auto window = start();
+        child<QRadioButton>(*window, "RadioGroup1Item2")->click();
+        child<QPlainTextEdit>(*window, "edit1")->setPlainText(QStringLiteral(" http://a/1 "));
+        child<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("W"));
+        window->appendLinkIfNew(QStringLiteral("http://a/1"));
+        window->appendLinkIfNew(QStringLiteral("http://a/2"));
+        appendRows(window->itemTable(), 2);
+    }
+    const Settings settings = ReadSettings(file(statefiles::kSettingsName));
+    QCOMPARE(settings.shoptype, 2);
+    QCOMPARE(settings.linkstr, QStringLiteral("http://a/1"));
+    QCOMPARE(settings.picstr, QStringLiteral("W"));
+
+    auto window = start();
+    QCOMPARE(window->linkList().entries(), QStringList({"http://a/1", "http://a/2"}));
+    QCOMPARE(child<QListWidget>(*window, "ListBox1")->count(), 2);
+    QCOMPARE(window->itemTable().rowCount(), 3);
+    QCOMPARE(window->itemTable().cell(ItemTable::ColLink, 2), QStringLiteral("http://x/2"));
+}
+
+void TestStartup::emptyLinkListKeepsTheSavedOne()
+{
+    {
+        auto window = start();
+        window->appendLinkIfNew(QStringLiteral("http://kept/1"));
+    }
+    QFile saved(file(statefiles::kLinkListName));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    {
+        auto window = start();
+        QCOMPARE(window->linkList().count(), 1);
+        child<QPushButton>(*window, "Button5")->click();
+    }
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), before);
+    auto window = start();
+    QCOMPARE(window->linkList().entries(), QStringList({"http://kept/1"}));
+}
+
+void TestStartup::unwritableSettingsStillSaveTheWork()
+{
+    // A folder where the settings file belongs: that one write fails.
+    QVERIFY(QDir(m_dir->path()).mkdir(statefiles::kSettingsName));
+    ModalAnswerer user;
+    {
+        auto window = start();
+        window->appendLinkIfNew(QStringLiteral("http://a/1"));
+        appendRows(window->itemTable(), 1);
+    }
+    QCOMPARE(user.texts.size(), 1);
+    QVERIFY(user.texts.first().contains(statefiles::kSettingsName));
+    QVERIFY(QFile::exists(file(statefiles::kLinkListName)));
+    QVERIFY(QFile::exists(file(statefiles::kItemTableName)));
+}
+
+void TestStartup::damagedFilesDoNotStopStartup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("listnew not a cipher text")
+        << statefiles::kLinkListName << QByteArray("not hex at all") << true;
+    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << false;
+    QTest::newRow("cache not a database")
+        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
+    QTest::newRow("grid.db damaged") << statefiles::kItemTableName << QByteArray("0A1B") << false;
+}
+
+void TestStartup::damagedFilesDoNotStopStartup()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, told);
+    if (name != statefiles::kItemTableName)
+        saveTable(2);
+    writeFile(name, bytes);
+
+    ModalAnswerer user;
+    auto window = start();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (told)
+        QTRY_VERIFY(!user.texts.isEmpty());
+    else
+        QTest::qWait(50);
+    QCOMPARE(user.texts.isEmpty(), !told);
+    // The rest of the start-up ran: the table and the window are there and usable.
+    QCOMPARE(window->itemTable().rowCount(), name == statefiles::kItemTableName ? 1 : 3);
+    QVERIFY(!child<QLabel>(*window, "Label5")->text().isEmpty());
+    child<QPushButton>(*window, "Button3")->click();
+    QCOMPARE(window->linkList().count(), 0);
+}
+
+void TestStartup::vendorPagesAreFollowed()
+{
+    QTemporaryDir site;
+    QDir(site.path()).mkdir(QStringLiteral("pages"));
+    for (const auto &[name, text] :
+         {std::pair{"welcome.txt", "pages/w.html\r\n"}, std::pair{"help.txt", "pages/h.html"},
+          std::pair{"pages/w.html", "<p>welcome</p>"}, std::pair{"pages/h.html", "<p>help</p>"}}) {
+        QFile out(site.filePath(QString::fromLatin1(name)));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    Config config = Config::defaults();
+    config.vendorSite = QUrl::fromLocalFile(site.path()).toString();
+    setAppConfig(config);
+
+    auto window = start();
+    window->show();
+    auto *welcome = child<QWebEngineView>(*window, "WebBrowser1");
+    QTRY_COMPARE(welcome->url(),
+                 QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/w.html"))));
+    child<QToolButton>(*window, "ToolButton7")->click();
+    auto *help = child<QWebEngineView>(*window, "WebBrowser2");
+    QTRY_COMPARE(help->url(), QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/h.html"))));
+
+    // A site without the text: the fetch gives "error", and that is where the browser goes.
+    QFile::remove(site.filePath(QStringLiteral("help.txt")));
+    child<QToolButton>(*window, "ToolButton7")->click();
+    QTRY_COMPARE(help->url().fileName(), QStringLiteral("error"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// A harvest run started from the window against the local marketplace: the busy state, the
+// Start caption, rows appearing in the view while the window keeps answering.
+#include "app/ItemTableView.h"
+#include "app/UMain.h"
+#include "harvest/ItemTable.h"
+#include "tools/market/MarketServer.h"
+#include "util/CodePage936.h"
+#include "util/Config.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+QByteArray itemPage(const QString &title)
+{
+    return toCodePage936(QStringLiteral("<html><head><title>") + title +
+                         QStringLiteral("-淘宝网</title></head><body><em class=\"tb-rmb-num\">"
+                                        "5.00</em></body></html>"));
+}
+
+const QStringList kBusyControls = {"RadioGroup1", "Button1", "Button2",  "Button3",
+                                   "Button6",     "Button9", "Button10", "Button12"};
+
+} // namespace
+
+class TestWindowHarvest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void perLinkRunShowsRowsWhileResponsive();
+    void runEndRestoresIdle_data();
+    void runEndRestoresIdle();
+
+private:
+    template <typename T> T *child(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString item(int id) const { return m_server.url(QStringLiteral("/item.htm?id=%1").arg(id)); }
+    void serve(int id, const QString &title, int delayMs)
+    {
+        market::Route route;
+        route.contentType = "text/html; charset=GBK";
+        route.body = itemPage(title);
+        route.delayMs = delayMs;
+        m_server.route(QStringLiteral("/item.htm?id=%1").arg(id), route);
+    }
+    // The eight controls of the busy state, enabled or not.
+    QList<bool> busyControlsEnabled()
+    {
+        QList<bool> states;
+        for (const QString &name : kBusyControls)
+            states << m_window->findChild<QWidget *>(name)->isEnabled();
+        return states;
+    }
+
+    market::MarketServer m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+    std::unique_ptr<TFrMain> m_window;
+};
+
+void TestWindowHarvest::initTestCase()
+{
+    QVERIFY(m_server.start());
+    Config config = Config::defaults();
+    config.taobaoItemHost = m_server.host();
+    config.postageHost = m_server.host();
+    config.alibabaOfferHost = m_server.host();
+    config.timeouts = {2000, 2000, 5000, 5000};
+    setAppConfig(config);
+}
+
+void TestWindowHarvest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_window = std::make_unique<TFrMain>(m_dir->filePath(QStringLiteral("DB.sqlite")));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    child<QToolButton>("ToolButton2")->click();
+}
+
+void TestWindowHarvest::cleanup()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+void TestWindowHarvest::perLinkRunShowsRowsWhileResponsive()
+{
+    serve(1, QStringLiteral("一号"), 0);
+    serve(2, QStringLiteral("二号"), 0);
+    serve(3, QStringLiteral("慢的"), 1500);
+    child<QRadioButton>("RadioGroup1Item2")->click();
+    for (int id : {1, 2, 3})
+        m_window->appendLinkIfNew(item(id));
+
+    auto *grid = child<ItemTableView>("StringGrid1");
+    QString captionMidway;
+    QList<bool> enabledMidway;
+    int rowsShownMidway = -1;
+    QString pageMidway;
+    // Runs while the start command waits for its workers.
+    QTimer::singleShot(800, this, [&] {
+        captionMidway = child<QPushButton>("Button6")->text();
+        enabledMidway = busyControlsEnabled();
+        rowsShownMidway = grid->model()->rowCount();
+        child<QToolButton>("ToolButton3")->click();
+        pageMidway = child<QStackedWidget>("PageControl1")->currentWidget()->objectName();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    child<QPushButton>("Button6")->click();
+    QVERIFY(clock.elapsed() >= 1400); // the click returned only when the slow worker ended
+
+    QCOMPARE(captionMidway, QStringLiteral("搜索中.."));
+    QCOMPARE(enabledMidway, QList<bool>(8, false));
+    QCOMPARE(rowsShownMidway, 3); // header and the two fast items, shown during the run
+    QCOMPARE(pageMidway, QStringLiteral("TabSheet3"));
+    QCOMPARE(child<QPushButton>("Button6")->text(), QStringLiteral("开始搜索"));
+    QCOMPARE(busyControlsEnabled(), QList<bool>(8, true));
+    QTRY_COMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(m_window->itemTable().cell(ItemTable::ColTitle, 3), QStringLiteral("慢的"));
+    QCOMPARE(grid->model()->index(3, ItemTable::ColLink).data().toString(), item(3));
+}
+
+void TestWindowHarvest::runEndRestoresIdle_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QList<int>>("ids"); // 0 stands for a link whose page breaks off
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Taobao, empty list") << 0 << QList<int>() << 1;
+    QTest::newRow("per-link, empty list") << 2 << QList<int>() << 1;
+    QTest::newRow("Taobao, second page fails") << 0 << QList<int>({1, 0, 2}) << 2;
+    QTest::newRow("per-link, one page fails") << 2 << QList<int>({1, 0}) << 2;
+}
+
+void TestWindowHarvest::runEndRestoresIdle()
+{
+    QFETCH(int, source);
+    QFETCH(QList<int>, ids);
+    QFETCH(int, rows);
+    serve(1, QStringLiteral("一号"), 0);
+    serve(2, QStringLiteral("二号"), 0);
+    market::Route broken;
+    broken.body = QByteArray(4096, 'x');
+    broken.dropMidBody = true;
+    m_server.route(QStringLiteral("/item.htm?id=99"), broken);
+    child<QRadioButton>(qPrintable(QStringLiteral("RadioGroup1Item%1").arg(source)))->click();
+    for (int id : ids)
+        m_window->appendLinkIfNew(item(id == 0 ? 99 : id));
+
+    child<QPushButton>("Button6")->click();
+    QTRY_COMPARE(child<QPushButton>("Button6")->text(), QStringLiteral("开始搜索"));
+    QTRY_COMPARE(busyControlsEnabled(), QList<bool>(8, true));
+    QCOMPARE(m_window->itemTable().rowCount(), rows);
+}
+
+QTEST_MAIN(TestWindowHarvest)
+#include "test_windowharvest.moc"
