@@ -34,16 +34,18 @@ QByteArrayView trimmed(QByteArrayView bytes)
     return bytes.sliced(first, last - first);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+// The value of each byte as a hexadecimal digit, either letter case; -1 for any other byte.
+constexpr std::array<signed char, 256> kHexValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<signed char>(10 + i);
+        values['a' + i] = static_cast<signed char>(10 + i);
+    }
+    return values;
+}();
 
 void writeHex(const unsigned char *bytes, qsizetype count, char *out)
 {
@@ -56,14 +58,16 @@ void writeHex(const unsigned char *bytes, qsizetype count, char *out)
 // Decodes hex.size() / 2 bytes into out; false on a character that is not a hexadecimal digit.
 bool readHex(QByteArrayView hex, unsigned char *out)
 {
+    const auto *in = reinterpret_cast<const unsigned char *>(hex.data());
+    int invalid = 0;
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = hexValue(hex[i]);
-        const int low = hexValue(hex[i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        *out++ = static_cast<unsigned char>(high << 4 | low);
+        const int high = kHexValues[in[i]];
+        const int low = kHexValues[in[i + 1]];
+        // Checked once at the end: a bad digit makes the whole text fail anyway.
+        invalid |= high | low;
+        *out++ = static_cast<unsigned char>((high & 0x0F) << 4 | (low & 0x0F));
     }
-    return true;
+    return invalid >= 0;
 }
 
 const EVP_CIPHER *ecbCipher(qsizetype keyLength)

@@ -226,7 +226,7 @@ void TestPageCache::unusableStore()
     } else {
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("Standard Jet DB").repeated(300));
+        file.write(QByteArray("an old store of another kind ").repeated(300));
     }
     const QByteArray before = readBytes(m_path);
 

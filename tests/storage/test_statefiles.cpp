@@ -16,6 +16,15 @@
 
 using Rows = QList<QStringList>;
 
+// Found by QCOMPARE through argument-dependent lookup, for readable failures.
+char *toString(const Settings &settings)
+{
+    return QTest::toString(QStringLiteral("{%1, %2, \"%3\", \"%4\"}")
+                               .arg(settings.shoptype)
+                               .arg(settings.linktype)
+                               .arg(settings.linkstr, settings.picstr));
+}
+
 namespace {
 
 QByteArray readBytes(const QString &path)
@@ -125,8 +134,8 @@ void TestStateFiles::settingsRoundTrip_data()
 {
     QTest::addColumn<Settings>("written");
     QTest::addColumn<Settings>("read");
-    QTest::newRow("plain") << Settings{1, 2, "https://shop1.example/", "水印"}
-                           << Settings{1, 2, "https://shop1.example/", "水印"};
+    QTest::newRow("plain") << Settings{1, 2, "https://shop1.example/item.htm?id=1", "水印"}
+                           << Settings{1, 2, "https://shop1.example/item.htm?id=1", "水印"};
     QTest::newRow("texts trimmed")
         << Settings{2, 1, "  \tlink\r\n", " mark "} << Settings{2, 1, "link", "mark"};
     QTest::newRow("memo with a line break gives its first line")
