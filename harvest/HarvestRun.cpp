@@ -34,11 +34,12 @@ void HarvestRun::start(int dataSource, const QStringList &links)
     m_window.setButtonCaption(kStartButton, kBusyCaption);
     m_threadsRunning = 0;
 
-    if (dataSource == ItemHarvester::TaoBao || dataSource == ItemHarvester::Alibaba) {
+    if (dataSource == SourceTaoBao || dataSource == Source1688) {
         // The harvester gives the window back itself, in order with its other calls; the run
         // is over for us when its thread has finished.
-        auto *harvester =
-            new ItemHarvester(ItemHarvester::Source(dataSource), links, m_table, m_window, this);
+        auto *harvester = new ItemHarvester(dataSource == SourceTaoBao ? ItemHarvester::TaoBao
+                                                                       : ItemHarvester::Alibaba,
+                                            links, m_table, m_window, this);
         connect(harvester, &QThread::finished, this, [this] {
             m_running = false;
             emit finished();
@@ -47,7 +48,7 @@ void HarvestRun::start(int dataSource, const QStringList &links)
         harvester->start();
         return;
     }
-    if (dataSource == 2)
+    if (dataSource == SourcePaiPai)
         startWorkers(links);
     if (m_threadsRunning > 0) {
         QEventLoop wait;

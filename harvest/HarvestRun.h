@@ -26,6 +26,14 @@ public:
     static inline const QString kStartCaption = QStringLiteral("开始搜索");
     static inline const QString kBusyCaption = QStringLiteral("搜索中..");
 
+    // The data source choice of the window.
+    enum DataSource
+    {
+        SourceTaoBao = 0,
+        Source1688 = 1,
+        SourcePaiPai = 2
+    };
+
     HarvestRun(ItemTable &table, WindowPort &window, QObject *parent = nullptr);
     // Asks every running harvest thread to stop and waits for all of them: they write into the
     // table, which must outlive them.
