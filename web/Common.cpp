@@ -38,8 +38,7 @@ struct TC::Impl
 
 QString TC::Impl::textFetch(const QString &url, const QList<QByteArray> &headers)
 {
-    const std::optional<HttpReply> reply =
-        transfer.get(url.toUtf8(), headers, /*followRedirects=*/false);
+    const std::optional<HttpReply> reply = transfer.get(url, headers, /*followRedirects=*/false);
     if (!reply)
         return kFetchError;
     return decodeTextBody(reply->body, reply->contentType);
@@ -98,7 +97,7 @@ std::optional<QByteArray> TC::HOpen(const QString &Htype, const QString &Url)
 {
     // The method is always GET, whatever the caller names.
     Q_UNUSED(Htype);
-    std::optional<HttpReply> reply = d->transfer.get(Url.toUtf8(), {}, /*followRedirects=*/true);
+    std::optional<HttpReply> reply = d->transfer.get(Url, {}, /*followRedirects=*/true);
     if (!reply)
         return std::nullopt;
     return std::move(reply->body);

@@ -56,6 +56,24 @@ size_t onHeader(char *, size_t size, size_t count, void *user)
     return size * count;
 }
 
+// Characters that may not stand in an address as they are go out percent-encoded; everything
+// else, existing escapes included, is left exactly as the caller wrote it.
+QByteArray requestAddress(const QString &url)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = url.toUtf8();
+    QByteArray address;
+    address.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7f)
+            address.append(c);
+        else
+            address.append('%').append(hex[byte >> 4]).append(hex[byte & 15]);
+    }
+    return address;
+}
+
 HeaderList makeHeaderList(const QList<QByteArray> &headers)
 {
     curl_slist *list = nullptr;
@@ -170,14 +188,14 @@ HttpTransfer::HttpTransfer(const WebTimeouts &timeouts) : d(std::make_unique<Imp
 
 HttpTransfer::~HttpTransfer() = default;
 
-std::optional<HttpReply> HttpTransfer::get(const QByteArray &url, const QList<QByteArray> &headers,
+std::optional<HttpReply> HttpTransfer::get(const QString &url, const QList<QByteArray> &headers,
                                            bool followRedirects)
 {
     if (url.isEmpty())
         return std::nullopt;
     const HeaderList headerList = makeHeaderList(headers);
     Progress progress;
-    d->setOptions(url, headerList.get(), followRedirects, progress);
+    d->setOptions(requestAddress(url), headerList.get(), followRedirects, progress);
     if (d->run(progress) != CURLE_OK)
         return std::nullopt;
     HttpReply reply;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -33,9 +34,11 @@ public:
     HttpTransfer(const HttpTransfer &) = delete;
     HttpTransfer &operator=(const HttpTransfer &) = delete;
 
-    // headers: complete "Name: value" lines, sent in this order. No value on any failure
-    // (malformed address, resolution, connection, stall, transport error).
-    std::optional<HttpReply> get(const QByteArray &url, const QList<QByteArray> &headers,
+    // url: used as given, except that blanks, control characters and non-ASCII characters are
+    // sent percent-encoded (as UTF-8), as browsers do. headers: complete "Name: value" lines,
+    // sent in this order. No value on any failure (malformed address, resolution, connection,
+    // stall, transport error).
+    std::optional<HttpReply> get(const QString &url, const QList<QByteArray> &headers,
                                  bool followRedirects);
 
 private:

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QWebEngineView>
 
+#include <limits>
+
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
@@ -25,6 +27,8 @@ QLineEdit *addField(QGridLayout *grid, int line, const QString &label, const QSt
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
+    // Texts go back exactly as they came; the field's default limit would cut long ones.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     grid->addWidget(new QLabel(label), line, 0);
     grid->addWidget(edit, line, 1);
     return edit;
@@ -40,8 +44,8 @@ TFInfoEdit::TFInfoEdit(ItemTable &table, QWidget *parent)
 
 TFInfoEdit::~TFInfoEdit()
 {
-    // Pending surface answers are called back empty while the page goes; they must find the
-    // editor still whole and know it is going.
+    // The page may call pending surface answers back empty while it goes; they must find the
+    // editor still whole and know that it is going.
     m_destroying = true;
     delete m_browser;
     delete m_page;

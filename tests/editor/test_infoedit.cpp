@@ -64,7 +64,7 @@ private slots:
     void hidingWritesNothing_data();
     void hidingWritesNothing();
     void followsAnotherRowAndSavesThere();
-    void charactersOutsideGbkSurvive();
+    void textsSurviveWhole();
     void vanishedRowIsNotOverwritten_data();
     void vanishedRowIsNotOverwritten();
     void descriptionScriptsDoNotRunAndOnlyPicturesAreFetched();
@@ -283,18 +283,20 @@ void TestInfoEdit::followsAnotherRowAndSavesThere()
     QCOMPARE(m_table->cell(ItemTable::ColEditedDescription, first), QString());
 }
 
-void TestInfoEdit::charactersOutsideGbkSurvive()
+void TestInfoEdit::textsSurviveWhole()
 {
     // Hangul, an emoji (outside the basic plane), a won sign and a CJK extension B character:
-    // none of them has a GBK code.
+    // none of them has a GBK code. And a text longer than a line edit holds by default.
     const QString rare = QStringLiteral("한국어 😀 ₩ 𠀀");
-    const int row = addItem(*m_table, {rare, "", "", "", "<p>" + rare + "</p>", ""});
+    const QString longText(40000, QLatin1Char('x'));
+    const int row = addItem(*m_table, {rare, longText, "", "", "<p>" + rare + "</p>", ""});
     m_editor->GridToInfoEdit(row);
     QCOMPARE(bodyText(), rare);
     QVERIFY(saveAndWait());
     QVERIFY2(m_table->cell(ItemTable::ColEditedDescription, row).contains("<p>" + rare + "</p>"),
              qPrintable(m_table->cell(ItemTable::ColEditedDescription, row)));
     QCOMPARE(m_table->cell(ItemTable::ColTitle, row), rare);
+    QCOMPARE(m_table->cell(ItemTable::ColCategory, row), longText);
 }
 
 void TestInfoEdit::vanishedRowIsNotOverwritten_data()

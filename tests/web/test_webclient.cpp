@@ -2,13 +2,14 @@
 // The web client's fetches against the local marketplace server.
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
+#include "util/Platform.h"
 #include "web/Common.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -134,6 +135,8 @@ private slots:
     void headersInOrder();
     void noCookieLineWithoutCookie();
     void headersDoNotCarryOver();
+    void addressEncoding_data();
+    void addressEncoding();
     void stallGivesErrorQuickly();
     void hopenBytesExact();
     void hopenAlwaysGetsAndFollowsRedirects();
@@ -372,6 +375,35 @@ void TestWebClient::headersDoNotCarryOver()
     QCOMPARE(requests[2].header("Accept-Language"), QByteArray());
 }
 
+void TestWebClient::addressEncoding_data()
+{
+    QTest::addColumn<QString>("pathAndQuery");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("query");
+    QTest::newRow("as written") << "/search.htm?q=a%2Fb&s=1" << QByteArray("/search.htm")
+                                << QByteArray("q=a%2Fb&s=1");
+    QTest::newRow("Chinese and blank") << "/search.htm?q=女装 新款" << QByteArray("/search.htm")
+                                       << QByteArray("q=%E5%A5%B3%E8%A3%85%20%E6%96%B0%E6%AC%BE");
+    QTest::newRow("Chinese path") << "/店铺/search.htm"
+                                  << QByteArray("/%E5%BA%97%E9%93%BA/search.htm") << QByteArray();
+}
+
+void TestWebClient::addressEncoding()
+{
+    QFETCH(QString, pathAndQuery);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, query);
+    TC tc(config());
+    tc.HGetText(m_server->url(pathAndQuery));
+    QVERIFY(tc.HOpen(QStringLiteral("GET"), m_server->url(pathAndQuery)));
+    const QList<market::RecordedRequest> requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    for (const market::RecordedRequest &request : requests) {
+        QCOMPARE(request.path, path);
+        QCOMPARE(request.query, query);
+    }
+}
+
 void TestWebClient::stallGivesErrorQuickly()
 {
     Route stalled;
@@ -483,15 +515,18 @@ void TestWebClient::fileStrDecodesGbkAndTrims()
 
 void TestWebClient::fileStrReadsLocalFiles()
 {
-    // The bundled vendor site is addressed with file:// URLs.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QFile file(folder.filePath(QStringLiteral("welcome.txt")));
+    // The bundled vendor site is addressed with file:// URLs, beside the program, wherever the
+    // user put it.
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString folder = top.filePath(QStringLiteral("我的 程序/site"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/welcome.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("\n" + toCodePage936(QStringLiteral("欢迎")) + " \n");
     file.close();
     TC tc(config());
-    const QString url = QUrl::fromLocalFile(file.fileName()).toString();
+    const QString url = platform::localFileUrl(folder) + QStringLiteral("/welcome.txt");
     QCOMPARE(tc.HGetTextFileStr(url), QStringLiteral("欢迎"));
     QCOMPARE(tc.HGetTextFileStr(url + QStringLiteral(".missing")), kFetchError);
 }
