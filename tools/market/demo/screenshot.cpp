@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     TFrMain window(home.filePath(QStringLiteral("DB.sqlite")));
     window.show();
     control<QAbstractButton>(window, "ToolButton2")->click();
+    control<QLineEdit>(window, "Edit4")->setText(QStringLiteral("小林家居"));
     control<QComboBox>(window, "ComboBox1")->setCurrentIndex(1);
     control<QPlainTextEdit>(window, "edit1")->setPlainText(demo.shopLink());
     control<QAbstractButton>(window, "Button1")->click();
