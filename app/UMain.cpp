@@ -2,7 +2,6 @@
 // The main window's life: creation, first showing and destruction.
 #include "app/UMain.h"
 
-#include "app/ItemTableModel.h"
 #include "app/ItemTableView.h"
 #include "app/editor/UInfoEdit.h"
 #include "crawl/LinkEntry.h"
