@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +25,8 @@ private slots:
     void cleanupTestCase();
     void crawlAndHarvestShop_data();
     void crawlAndHarvestShop();
+    void brokenDemoFolderIsReported_data();
+    void brokenDemoFolderIsReported();
 
 private:
     DemoMarket m_demo{QStringLiteral(QUORVEL_DEMO_FOLDER)};
@@ -93,6 +96,31 @@ void TestDemo::crawlAndHarvestShop()
         QVERIFY(!table.cell(ItemTable::ColProperties, row).isEmpty());
     }
     QVERIFY(table.colCount() > ItemTable::FixedColumns);
+}
+
+void TestDemo::brokenDemoFolderIsReported_data()
+{
+    QTest::addColumn<QByteArray>("routes"); // empty: no route list at all
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no route list") << QByteArray() << "routes.txt";
+    QTest::newRow("missing page") << QByteArray("/item.htm?id=1\tnone.htm\ttext/html\n")
+                                  << "bad route";
+    QTest::newRow("only comments") << QByteArray("# nothing\n") << "no routes";
+}
+
+void TestDemo::brokenDemoFolderIsReported()
+{
+    QFETCH(QByteArray, routes);
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    if (!routes.isEmpty()) {
+        QFile list(folder.filePath(QStringLiteral("routes.txt")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(routes);
+    }
+    DemoMarket demo(folder.path());
+    QVERIFY(!demo.start());
+    QVERIFY2(demo.error().contains(error), qPrintable(demo.error()));
 }
 
 QTEST_MAIN(TestDemo)
