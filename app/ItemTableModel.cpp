@@ -3,6 +3,8 @@
 
 #include "harvest/ItemTable.h"
 
+#include <QColor>
+
 #include <algorithm>
 
 namespace {
@@ -53,6 +55,9 @@ QVariant ItemTableModel::data(const QModelIndex &index, int role) const
         return m_table.cell(index.column(), index.row());
     if (role == Qt::TextAlignmentRole && index.column() == ItemTable::ColNo)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    // The captions' row scrolls with the items but is shaded like a heading.
+    if (role == Qt::BackgroundRole && index.row() == 0)
+        return QColor(0xd8, 0xdc, 0xe2);
     return {};
 }
 

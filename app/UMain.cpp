@@ -2,13 +2,13 @@
 // The main window's life: creation, first showing and destruction.
 #include "app/UMain.h"
 
-#include "app/ItemTableModel.h"
 #include "app/ItemTableView.h"
 #include "app/editor/UInfoEdit.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "storage/PageCache.h"
+#include "util/Platform.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -70,7 +70,7 @@ void TFrMain::FormCreate(const QString &cachePath)
 
     StatusPanels[1]->clear();
     restoreState();
-    Label5->setText(QStringLiteral(QUORVEL_VERSION));
+    Label5->setText(platform::programVersion());
 }
 
 void TFrMain::showEvent(QShowEvent *event)
@@ -88,6 +88,13 @@ void TFrMain::FormShow()
     // Errors of the start-up are shown over the window once it is on screen.
     if (!m_startupErrors.isEmpty())
         QTimer::singleShot(0, this, &TFrMain::reportStartupErrors);
+}
+
+void TFrMain::closeEvent(QCloseEvent *event)
+{
+    // FormClose: the program ends with its main window, the item editor included.
+    m_editor->hide();
+    QMainWindow::closeEvent(event);
 }
 
 void TFrMain::FormDestroy()

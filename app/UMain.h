@@ -14,7 +14,6 @@ class HarvestRun;
 class LinkEntry;
 class TFInfoEdit;
 class ItemTable;
-class ItemTableModel;
 class PageCache;
 class ItemTableView;
 class QButtonGroup;
@@ -76,6 +75,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -153,7 +153,6 @@ private:
     std::unique_ptr<LinkEntry> m_linkEntry;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<TFInfoEdit> m_editor;
-    ItemTableModel *m_model = nullptr;
 
     // Controls, named as in the design.
     QStackedWidget *PageControl1 = nullptr;

@@ -2,7 +2,6 @@
 // The window's own commands: pages, help, contact, exit, data source, link list, selection.
 #include "app/UMain.h"
 
-#include "app/ItemTableModel.h"
 #include "app/MessageBox.h"
 #include "app/editor/UInfoEdit.h"
 #include "crawl/LinkEntry.h"

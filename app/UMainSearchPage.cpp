@@ -100,8 +100,7 @@ QWidget *TFrMain::createSearchPage()
 
     // The item table and its popup menu.
     StringGrid1 = new ItemTableView(page);
-    m_model = new ItemTableModel(*m_table, StringGrid1);
-    StringGrid1->setItemModel(m_model);
+    StringGrid1->setItemModel(new ItemTableModel(*m_table, StringGrid1));
     layout->addWidget(StringGrid1, 1);
     PopupMenuGrid = new QMenu(StringGrid1);
     PopupMenuGrid->setObjectName(QStringLiteral("PopupMenuGrid"));

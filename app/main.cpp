@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Without a display Qt would abort with a message about platform plugins; say it plainly.
@@ -16,6 +20,16 @@ bool displayAvailable()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+// Chromium refuses to run its sandbox as root, and the embedded browser would end the program;
+// an administrator's session (a container, a test machine) runs the browser without it.
+void allowBrowserAsRoot()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
 }
 
 } // namespace
@@ -29,6 +43,7 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
+    allowBrowserAsRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     applyVisualStyle(app);

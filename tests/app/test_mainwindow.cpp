@@ -7,6 +7,7 @@
 #include "crawl/LinkEntry.h"
 #include "harvest/ItemTable.h"
 #include "tests/app/GuiSupport.h"
+#include "util/Config.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,6 +58,8 @@ private slots:
     void windowIsFourFifthsOfTheScreen_data();
     void windowIsFourFifthsOfTheScreen();
     void toolBarSwitchesPages();
+    void contactOpensTheVendorLink();
+    void closingTheWindowClosesTheEditor();
 
     void dataSourceChangeEmptiesLinksAndTable();
     void selectAllAndInvert();
@@ -251,6 +254,28 @@ void TestMainWindow::toolBarSwitchesPages()
     // The upload button has no action.
     child<QToolButton>("ToolButton8")->click();
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet4"));
+}
+
+void TestMainWindow::contactOpensTheVendorLink()
+{
+    child<QToolButton>("ToolButton6")->click();
+    QCOMPARE(m_urls.urls, QStringList({appConfig().contactLink}));
+}
+
+void TestMainWindow::closingTheWindowClosesTheEditor()
+{
+    appendRows(table(), 1);
+    settle();
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 1));
+    child<QAction>("N1")->trigger();
+    child<QMenu>("PopupMenuGrid")->close();
+    QWidget *editor = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (qobject_cast<TFInfoEdit *>(top))
+            editor = top;
+    QTRY_VERIFY(editor && editor->isVisible());
+    m_window->close();
+    QVERIFY(!editor->isVisible());
 }
 
 void TestMainWindow::dataSourceChangeEmptiesLinksAndTable()

@@ -37,6 +37,7 @@ private slots:
     void damagedFilesDoNotStopStartup_data();
     void damagedFilesDoNotStopStartup();
     void vendorPagesAreFollowed();
+    void bundledSitePagesLoad();
 
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
@@ -234,6 +235,20 @@ void TestStartup::vendorPagesAreFollowed()
     QFile::remove(site.filePath(QStringLiteral("help.txt")));
     child<QToolButton>(*window, "ToolButton7")->click();
     QTRY_COMPARE(help->url().fileName(), QStringLiteral("error"));
+}
+
+void TestStartup::bundledSitePagesLoad()
+{
+    Config config = Config::defaults();
+    config.vendorSite = QUrl::fromLocalFile(QStringLiteral(QUORVEL_SITE_FOLDER)).toString();
+    setAppConfig(config);
+    auto window = start();
+    window->show();
+    auto *welcome = child<QWebEngineView>(*window, "WebBrowser1");
+    QTRY_COMPARE_WITH_TIMEOUT(welcome->title(), QStringLiteral("欢迎使用 Quorvel"), 20000);
+    child<QToolButton>(*window, "ToolButton7")->click();
+    auto *help = child<QWebEngineView>(*window, "WebBrowser2");
+    QTRY_COMPARE_WITH_TIMEOUT(help->title(), QStringLiteral("帮助中心 - Quorvel"), 20000);
 }
 
 QTEST_MAIN(TestStartup)

@@ -4,6 +4,7 @@
 #include "app/ItemTableView.h"
 #include "app/UMain.h"
 #include "harvest/ItemTable.h"
+#include "storage/StateFiles.h"
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
 #include "util/Config.h"
@@ -46,6 +47,7 @@ private slots:
     void perLinkRunShowsRowsWhileResponsive();
     void runEndRestoresIdle_data();
     void runEndRestoresIdle();
+    void shutdownStopsTheRunBeforeSaving();
 
 private:
     template <typename T> T *child(const char *name)
@@ -92,6 +94,7 @@ void TestWindowHarvest::initTestCase()
 
 void TestWindowHarvest::init()
 {
+    m_server.clearRequests();
     m_dir = std::make_unique<QTemporaryDir>();
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(m_dir->path());
@@ -176,6 +179,29 @@ void TestWindowHarvest::runEndRestoresIdle()
     QTRY_COMPARE(child<QPushButton>("Button6")->text(), QStringLiteral("开始搜索"));
     QTRY_COMPARE(busyControlsEnabled(), QList<bool>(8, true));
     QCOMPARE(m_window->itemTable().rowCount(), rows);
+}
+
+void TestWindowHarvest::shutdownStopsTheRunBeforeSaving()
+{
+    serve(1, QStringLiteral("一号"), 0);
+    serve(2, QStringLiteral("二号"), 1500);
+    serve(3, QStringLiteral("三号"), 0);
+    for (int id : {1, 2, 3})
+        m_window->appendLinkIfNew(item(id));
+    child<QPushButton>("Button6")->click(); // Taobao: the run goes on in the background
+    QTRY_COMPARE(m_window->itemTable().rowCount(), 2);
+
+    // Closing while the second page is on its way: the walk is stopped before the next link,
+    // and only then is the table saved.
+    QElapsedTimer clock;
+    clock.start();
+    m_window.reset();
+    QVERIFY(clock.elapsed() < 5000);
+    ItemTable saved;
+    QVERIFY(LoadItemTable(saved, m_dir->filePath(statefiles::kItemTableName)));
+    QVERIFY(saved.rowCount() == 2 || saved.rowCount() == 3);
+    QCOMPARE(saved.cell(ItemTable::ColTitle, 1), QStringLiteral("一号"));
+    QCOMPARE(m_server.requestCount(QStringLiteral("/item.htm?id=3")), 0);
 }
 
 QTEST_MAIN(TestWindowHarvest)
