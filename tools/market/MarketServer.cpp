@@ -227,6 +227,9 @@ MarketServer::MarketServer() : d(std::make_unique<Impl>())
     d->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // A client that keeps its connection open must not hold stop() up for long.
     d->server.set_keep_alive_timeout(1);
+    // Small answers go out at once instead of waiting for the client's delayed acknowledgement,
+    // which otherwise adds about 40 ms to every page a test or benchmark fetches.
+    d->server.set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         d->handle(request, response);
     };
