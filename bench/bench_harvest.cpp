@@ -11,7 +11,6 @@
 #include "util/WindowPort.h"
 #include "web/Common.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringList>
 
@@ -167,12 +166,3 @@ void BM_FetchOnePageOnly(benchmark::State &state)
 BENCHMARK(BM_FetchOnePageOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

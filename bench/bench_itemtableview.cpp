@@ -7,7 +7,7 @@
 #include "app/ItemTableView.h"
 #include "harvest/ItemTable.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -100,73 +100,71 @@ void BM_ViewTakesInHarvest(benchmark::State &state)
 }
 BENCHMARK(BM_ViewTakesInHarvest)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A filled table, built before anything that shows it.
+struct FilledTable
+{
+    FilledTable() { fillTable(table); }
+    ItemTable table;
+};
+
+// The item table view over a filled table, with every queued change taken in.
+struct ItemViewOverTable : FilledTable
+{
+    ItemViewOverTable()
+    {
+        view.setItemModel(&model);
+        view.resize(kViewSize);
+        QCoreApplication::processEvents();
+        model.flush();
+    }
+    ItemTableModel model{table};
+    ItemTableView view;
+};
+
+// The floor: a QTableView over a plain model holding the same texts, shaped like the item view.
+struct PlainViewOverTable : FilledTable
+{
+    PlainViewOverTable()
+    {
+        fillPlainModel(model, table);
+        view.setModel(&model);
+        view.resize(kViewSize);
+        shapeLikeItemView(view, table);
+    }
+    QStandardItemModel model;
+    QTableView view;
+};
+
 void BM_ItemTableView_Paint(benchmark::State &state)
 {
-    ItemTable table;
-    fillTable(table);
-    ItemTableModel model(table);
-    ItemTableView view;
-    view.setItemModel(&model);
-    view.resize(kViewSize);
-    QCoreApplication::processEvents();
-    model.flush();
+    ItemViewOverTable shown;
     for (auto _ : state)
-        paintViewport(view);
+        paintViewport(shown.view);
 }
 BENCHMARK(BM_ItemTableView_Paint)->Unit(benchmark::kMillisecond);
 
 void BM_Floor_PlainView_Paint(benchmark::State &state)
 {
-    ItemTable table;
-    fillTable(table);
-    QStandardItemModel model;
-    fillPlainModel(model, table);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(kViewSize);
-    shapeLikeItemView(view, table);
+    PlainViewOverTable shown;
     for (auto _ : state)
-        paintViewport(view);
+        paintViewport(shown.view);
 }
 BENCHMARK(BM_Floor_PlainView_Paint)->Unit(benchmark::kMillisecond);
 
 void BM_ItemTableView_Scroll20Screens(benchmark::State &state)
 {
-    ItemTable table;
-    fillTable(table);
-    ItemTableModel model(table);
-    ItemTableView view;
-    view.setItemModel(&model);
-    view.resize(kViewSize);
-    QCoreApplication::processEvents();
-    model.flush();
+    ItemViewOverTable shown;
     for (auto _ : state)
-        scrollThrough(view, 20);
+        scrollThrough(shown.view, 20);
 }
 BENCHMARK(BM_ItemTableView_Scroll20Screens)->Unit(benchmark::kMillisecond);
 
 void BM_Floor_PlainView_Scroll20Screens(benchmark::State &state)
 {
-    ItemTable table;
-    fillTable(table);
-    QStandardItemModel model;
-    fillPlainModel(model, table);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(kViewSize);
-    shapeLikeItemView(view, table);
+    PlainViewOverTable shown;
     for (auto _ : state)
-        scrollThrough(view, 20);
+        scrollThrough(shown.view, 20);
 }
 BENCHMARK(BM_Floor_PlainView_Scroll20Screens)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,39 +16,38 @@ QStringList itemLinks(int count)
     return links;
 }
 
-// A shop crawl: every found link is tested against the whole list and appended when new; each
-// link is found twice, as on result pages that show a picture and a title link per item.
-void BM_LinkListAppendIfNew(benchmark::State &state)
+// Appends every link twice to a fresh List per iteration, as on result pages that show a
+// picture and a title link per item.
+template <typename List, typename Append>
+void appendEachTwice(benchmark::State &state, Append append)
 {
     const QStringList links = itemLinks(int(state.range(0)));
     for (auto _ : state) {
-        LinkList list;
+        List list;
         for (const QString &link : links) {
-            list.appendIfNew(link);
-            list.appendIfNew(link);
+            append(list, link);
+            append(list, link);
         }
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
+// A shop crawl: every found link is tested against the whole list and appended when new.
+void BM_LinkListAppendIfNew(benchmark::State &state)
+{
+    appendEachTwice<LinkList>(state,
+                              [](LinkList &list, const QString &link) { list.appendIfNew(link); });
+}
+
 // Floor: the same texts appended to a plain list without any test.
 void BM_StringListAppendFloor(benchmark::State &state)
 {
-    const QStringList links = itemLinks(int(state.range(0)));
-    for (auto _ : state) {
-        QStringList list;
-        for (const QString &link : links) {
-            list.append(link);
-            list.append(link);
-        }
-        benchmark::DoNotOptimize(list.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+    appendEachTwice<QStringList>(state,
+                                 [](QStringList &list, const QString &link) { list.append(link); });
 }
 
 } // namespace
 
 BENCHMARK(BM_LinkListAppendIfNew)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_StringListAppendFloor)->Arg(1000)->Arg(10000);
-BENCHMARK_MAIN();

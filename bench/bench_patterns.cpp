@@ -10,8 +10,6 @@
 #include "util/CodePage936.h"
 #include "web/Common.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -202,11 +200,9 @@ void runFetch(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * route.body.size());
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One benchmark per pattern that the item pages are cut with, and the fetch of the page itself.
+bool registerPatternBenchmarks()
 {
-    QCoreApplication app(argc, argv);
     static const PatternCase cases[] = {
         {"FindsStr/title", QStringLiteral("<title>([^-淘宝网<]*)"), false,
          QStringLiteral("<title>"), false},
@@ -234,8 +230,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("HGetText/itemPage", runFetch)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return true;
 }
+
+[[maybe_unused]] const bool g_registered = registerPatternBenchmarks();
+
+} // namespace

@@ -8,7 +8,6 @@
 #include "util/CodePage936.h"
 #include "util/Json.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -241,12 +240,3 @@ BENCHMARK(FloorEncipher)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(FloorDecipher)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(SaveItemTable500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(LoadItemTable500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
