@@ -2,7 +2,7 @@
 // The 1688 whole-run harvester end to end against the local marketplace.
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
-#include "tests/harvest/HarvestMarket.h"
+#include "tests/harvest/HarvestTestCase.h"
 #include "util/CodePage936.h"
 
 #include <QSignalSpy>
@@ -26,54 +26,22 @@ QByteArray offerPage(const QStringList &raw)
 
 } // namespace
 
-class TestAlibabaHarvest : public QObject
+class TestAlibabaHarvest : public HarvestTestCase
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestAlibabaHarvest() : HarvestTestCase(1) {}
 
+private slots:
     void fullOfferFillsTheRow();
     void rawListPairing_data();
     void rawListPairing();
     void secondOfThreeFails();
 
 private:
-    [[nodiscard]] bool harvest(const QStringList &links);
     QString offer(const QString &id) const { return m_market.server.url("/offer/" + id + ".html"); }
-
-    HarvestMarket m_market;
-    std::unique_ptr<ItemTable> m_table;
-    std::unique_ptr<RecordingWindow> m_window;
 };
-
-void TestAlibabaHarvest::initTestCase()
-{
-    QVERIFY(m_market.start());
-}
-
-void TestAlibabaHarvest::init()
-{
-    m_table = std::make_unique<ItemTable>();
-    m_window = std::make_unique<RecordingWindow>();
-    m_market.server.clearRequests();
-}
-
-void TestAlibabaHarvest::cleanup()
-{
-    m_window.reset();
-    m_table.reset();
-}
-
-bool TestAlibabaHarvest::harvest(const QStringList &links)
-{
-    HarvestRun run(*m_table, *m_window);
-    QSignalSpy finished(&run, &HarvestRun::finished);
-    run.start(1, links);
-    return finished.wait(20000) && !run.isRunning();
-}
 
 void TestAlibabaHarvest::fullOfferFillsTheRow()
 {

@@ -3,7 +3,7 @@
 // source 2 counted down while the event loop runs, and the stopping of workers at shutdown.
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
-#include "tests/harvest/HarvestMarket.h"
+#include "tests/harvest/HarvestTestCase.h"
 #include "util/CodePage936.h"
 
 #include <QSignalSpy>
@@ -26,15 +26,11 @@ QByteArray itemPage(const QString &title)
 
 } // namespace
 
-class TestHarvestRun : public QObject
+class TestHarvestRun : public HarvestTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void nothingToDo_data();
     void nothingToDo();
     void workersRunAtOnce();
@@ -47,29 +43,7 @@ private:
     {
         return m_market.server.url(QStringLiteral("/item.htm?id=%1").arg(id));
     }
-
-    HarvestMarket m_market;
-    std::unique_ptr<ItemTable> m_table;
-    std::unique_ptr<RecordingWindow> m_window;
 };
-
-void TestHarvestRun::initTestCase()
-{
-    QVERIFY(m_market.start());
-}
-
-void TestHarvestRun::init()
-{
-    m_table = std::make_unique<ItemTable>();
-    m_window = std::make_unique<RecordingWindow>();
-    m_market.server.clearRequests();
-}
-
-void TestHarvestRun::cleanup()
-{
-    m_window.reset();
-    m_table.reset();
-}
 
 void TestHarvestRun::nothingToDo_data()
 {

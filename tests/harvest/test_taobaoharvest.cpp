@@ -3,7 +3,7 @@
 // scripts from the local marketplace, rows in a real item table.
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
-#include "tests/harvest/HarvestMarket.h"
+#include "tests/harvest/HarvestTestCase.h"
 #include "util/CodePage936.h"
 
 #include <QSignalSpy>
@@ -28,15 +28,14 @@ QByteArray itemPage(const QString &title, const QString &price = QStringLiteral(
 
 } // namespace
 
-class TestTaoBaoHarvest : public QObject
+class TestTaoBaoHarvest : public HarvestTestCase
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+public:
+    TestTaoBaoHarvest() : HarvestTestCase(0) {}
 
+private slots:
     void fullPageFillsTheRow();
     void itemIdReachesThePostageAddress_data();
     void itemIdReachesThePostageAddress();
@@ -50,40 +49,8 @@ private slots:
     void failedPageEndsTheWalk();
 
 private:
-    // Runs a harvest of the Taobao source over the links and waits for its end.
-    [[nodiscard]] bool harvest(const QStringList &links);
     QString item(const QString &query) const { return m_market.server.url("/item.htm?" + query); }
-
-    HarvestMarket m_market;
-    std::unique_ptr<ItemTable> m_table;
-    std::unique_ptr<RecordingWindow> m_window;
 };
-
-void TestTaoBaoHarvest::initTestCase()
-{
-    QVERIFY(m_market.start());
-}
-
-void TestTaoBaoHarvest::init()
-{
-    m_table = std::make_unique<ItemTable>();
-    m_window = std::make_unique<RecordingWindow>();
-    m_market.server.clearRequests();
-}
-
-void TestTaoBaoHarvest::cleanup()
-{
-    m_window.reset();
-    m_table.reset();
-}
-
-bool TestTaoBaoHarvest::harvest(const QStringList &links)
-{
-    HarvestRun run(*m_table, *m_window);
-    QSignalSpy finished(&run, &HarvestRun::finished);
-    run.start(0, links);
-    return finished.wait(20000) && !run.isRunning();
-}
 
 void TestTaoBaoHarvest::fullPageFillsTheRow()
 {
