@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tests/app/GuiSupport.h"
 
+#include "app/UMain.h"
 #include "harvest/ItemTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
 
 ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
 {
@@ -44,4 +48,24 @@ QString marks(const ItemTable &table)
     for (int row = 1; row < table.rowCount(); ++row)
         result += table.cell(ItemTable::ColSelect, row) == QLatin1String(" ") ? u'x' : u'-';
     return result;
+}
+
+ScratchWorkingDir::ScratchWorkingDir() : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+ScratchWorkingDir::~ScratchWorkingDir()
+{
+    QDir::setCurrent(m_previous);
+}
+
+std::unique_ptr<TFrMain> showMainWindow(const QString &databasePath)
+{
+    auto window = std::make_unique<TFrMain>(databasePath);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    findControl<QToolButton>(*window, "ToolButton2")->click();
+    return window;
 }

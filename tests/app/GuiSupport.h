@@ -5,11 +5,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class ItemTable;
+class TFrMain;
 
 // Answers every modal dialog that appears while it lives, the way a user would: message boxes
 // with the given button (their texts are recorded), other dialogs through the handler.
@@ -34,3 +37,35 @@ private:
 void appendRows(ItemTable &table, int count);
 // The column-1 marks of the data rows, "x" for " " and "-" for empty, e.g. "x-x".
 QString marks(const ItemTable &table);
+
+// A control of the window by its object name. A missing one ends the test program: no check on
+// the window could go on without it.
+template <typename T> T *findControl(const QObject &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// A fresh temporary folder as the working directory while it lives, as the window keeps its
+// state files in the working directory; the previous one is current again at its end.
+class ScratchWorkingDir
+{
+public:
+    ScratchWorkingDir();
+    ~ScratchWorkingDir();
+    ScratchWorkingDir(const ScratchWorkingDir &) = delete;
+    ScratchWorkingDir &operator=(const ScratchWorkingDir &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// The main window over the cache database at databasePath, shown, on the page of the item
+// table. Empty when the window never became exposed.
+std::unique_ptr<TFrMain> showMainWindow(const QString &databasePath);

@@ -83,13 +83,7 @@ private slots:
     void editorFollowsTheCurrentRow();
 
 private:
-    template <typename T> T *child(const char *name)
-    {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <typename T> T *child(const char *name) { return findControl<T>(*m_window, name); }
     ItemTable &table() { return m_window->itemTable(); }
     ItemTableView *grid() { return child<ItemTableView>("StringGrid1"); }
     // Waits until the view shows every row of the table.
@@ -97,21 +91,16 @@ private:
     QPoint cellCenter(int col, int row);
     void replaceTitlesFrom(const QString &path);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<ScratchWorkingDir> m_dir;
     std::unique_ptr<TFrMain> m_window;
     UrlRecorder m_urls;
 };
 
 void TestMainWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_window = std::make_unique<TFrMain>(m_dir->filePath(QStringLiteral("cache.db")));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    child<QToolButton>("ToolButton2")->click();
+    m_dir = std::make_unique<ScratchWorkingDir>();
+    m_window = showMainWindow(m_dir->filePath(QStringLiteral("cache.db")));
+    QVERIFY(m_window);
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
     m_urls.urls.clear();
@@ -122,7 +111,6 @@ void TestMainWindow::cleanup()
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     m_window.reset();
-    QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 

@@ -43,29 +43,18 @@ private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes);
     std::unique_ptr<TFrMain> start();
-    template <typename T> static T *child(TFrMain &window, const char *name)
-    {
-        T *found = window.findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
     void saveTable(int rows);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<ScratchWorkingDir> m_dir;
 };
 
 void TestStartup::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_dir = std::make_unique<ScratchWorkingDir>();
 }
 
 void TestStartup::cleanup()
 {
-    QDir::setCurrent(m_previousDir);
     m_dir.reset();
     setAppConfig(Config::defaults());
 }
@@ -103,19 +92,19 @@ void TestStartup::savedDataSourceDoesNotEmptyRestoredRows()
     auto window = start();
     QCOMPARE(window->itemTable().rowCount(), 4);
     QCOMPARE(window->itemTable().cell(ItemTable::ColTitle, 3), QStringLiteral("T3"));
-    QVERIFY(child<QRadioButton>(*window, "RadioGroup1Item1")->isChecked());
-    QCOMPARE(child<QPlainTextEdit>(*window, "edit1")->toPlainText(), settings.linkstr);
-    QCOMPARE(child<QLineEdit>(*window, "Edit4")->text(), settings.picstr);
-    QVERIFY(!child<QLabel>(*window, "Label5")->text().isEmpty());
+    QVERIFY(findControl<QRadioButton>(*window, "RadioGroup1Item1")->isChecked());
+    QCOMPARE(findControl<QPlainTextEdit>(*window, "edit1")->toPlainText(), settings.linkstr);
+    QCOMPARE(findControl<QLineEdit>(*window, "Edit4")->text(), settings.picstr);
+    QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
 }
 
 void TestStartup::shutdownWritesSettingsLinksAndTable()
 {
     {
         auto window = start();
-        child<QRadioButton>(*window, "RadioGroup1Item2")->click();
-        child<QPlainTextEdit>(*window, "edit1")->setPlainText(QStringLiteral(" http://a/1 "));
-        child<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("W"));
+        findControl<QRadioButton>(*window, "RadioGroup1Item2")->click();
+        findControl<QPlainTextEdit>(*window, "edit1")->setPlainText(QStringLiteral(" http://a/1 "));
+        findControl<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("W"));
         window->appendLinkIfNew(QStringLiteral("http://a/1"));
         window->appendLinkIfNew(QStringLiteral("http://a/2"));
         appendRows(window->itemTable(), 2);
@@ -127,7 +116,7 @@ void TestStartup::shutdownWritesSettingsLinksAndTable()
 
     auto window = start();
     QCOMPARE(window->linkList().entries(), QStringList({"http://a/1", "http://a/2"}));
-    QCOMPARE(child<QListWidget>(*window, "ListBox1")->count(), 2);
+    QCOMPARE(findControl<QListWidget>(*window, "ListBox1")->count(), 2);
     QCOMPARE(window->itemTable().rowCount(), 3);
     QCOMPARE(window->itemTable().cell(ItemTable::ColLink, 2), QStringLiteral("http://x/2"));
 }
@@ -145,7 +134,7 @@ void TestStartup::emptyLinkListKeepsTheSavedOne()
     {
         auto window = start();
         QCOMPARE(window->linkList().count(), 1);
-        child<QPushButton>(*window, "Button5")->click();
+        findControl<QPushButton>(*window, "Button5")->click();
     }
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), before);
@@ -202,8 +191,8 @@ void TestStartup::damagedFilesDoNotStopStartup()
     QCOMPARE(user.texts.isEmpty(), !told);
     // The rest of the start-up ran: the table and the window are there and usable.
     QCOMPARE(window->itemTable().rowCount(), name == statefiles::kItemTableName ? 1 : 3);
-    QVERIFY(!child<QLabel>(*window, "Label5")->text().isEmpty());
-    child<QPushButton>(*window, "Button3")->click();
+    QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
+    findControl<QPushButton>(*window, "Button3")->click();
     QCOMPARE(window->linkList().count(), 0);
 }
 
@@ -224,16 +213,16 @@ void TestStartup::vendorPagesAreFollowed()
 
     auto window = start();
     window->show();
-    auto *welcome = child<QWebEngineView>(*window, "WebBrowser1");
+    auto *welcome = findControl<QWebEngineView>(*window, "WebBrowser1");
     QTRY_COMPARE(welcome->url(),
                  QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/w.html"))));
-    child<QToolButton>(*window, "ToolButton7")->click();
-    auto *help = child<QWebEngineView>(*window, "WebBrowser2");
+    findControl<QToolButton>(*window, "ToolButton7")->click();
+    auto *help = findControl<QWebEngineView>(*window, "WebBrowser2");
     QTRY_COMPARE(help->url(), QUrl::fromLocalFile(site.filePath(QStringLiteral("pages/h.html"))));
 
     // A site without the text: the fetch gives "error", and that is where the browser goes.
     QFile::remove(site.filePath(QStringLiteral("help.txt")));
-    child<QToolButton>(*window, "ToolButton7")->click();
+    findControl<QToolButton>(*window, "ToolButton7")->click();
     QTRY_COMPARE(help->url().fileName(), QStringLiteral("error"));
 }
 
@@ -244,10 +233,10 @@ void TestStartup::bundledSitePagesLoad()
     setAppConfig(config);
     auto window = start();
     window->show();
-    auto *welcome = child<QWebEngineView>(*window, "WebBrowser1");
+    auto *welcome = findControl<QWebEngineView>(*window, "WebBrowser1");
     QTRY_COMPARE_WITH_TIMEOUT(welcome->title(), QStringLiteral("欢迎使用 Quorvel"), 20000);
-    child<QToolButton>(*window, "ToolButton7")->click();
-    auto *help = child<QWebEngineView>(*window, "WebBrowser2");
+    findControl<QToolButton>(*window, "ToolButton7")->click();
+    auto *help = findControl<QWebEngineView>(*window, "WebBrowser2");
     QTRY_COMPARE_WITH_TIMEOUT(help->title(), QStringLiteral("帮助中心 - Quorvel"), 20000);
 }
 

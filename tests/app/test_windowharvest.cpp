@@ -5,6 +5,7 @@
 #include "app/UMain.h"
 #include "harvest/ItemTable.h"
 #include "storage/StateFiles.h"
+#include "tests/app/GuiSupport.h"
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
 #include "util/Config.h"
@@ -50,13 +51,7 @@ private slots:
     void shutdownStopsTheRunBeforeSaving();
 
 private:
-    template <typename T> T *child(const char *name)
-    {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <typename T> T *child(const char *name) { return findControl<T>(*m_window, name); }
     QString item(int id) const { return m_server.url(QStringLiteral("/item.htm?id=%1").arg(id)); }
     void serve(int id, const QString &title, int delayMs)
     {
@@ -76,8 +71,7 @@ private:
     }
 
     market::MarketServer m_server;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    std::unique_ptr<ScratchWorkingDir> m_dir;
     std::unique_ptr<TFrMain> m_window;
 };
 
@@ -95,19 +89,14 @@ void TestWindowHarvest::initTestCase()
 void TestWindowHarvest::init()
 {
     m_server.clearRequests();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_previousDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
-    m_window = std::make_unique<TFrMain>(m_dir->filePath(QStringLiteral("DB.sqlite")));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    child<QToolButton>("ToolButton2")->click();
+    m_dir = std::make_unique<ScratchWorkingDir>();
+    m_window = showMainWindow(m_dir->filePath(QStringLiteral("DB.sqlite")));
+    QVERIFY(m_window);
 }
 
 void TestWindowHarvest::cleanup()
 {
     m_window.reset();
-    QDir::setCurrent(m_previousDir);
     m_dir.reset();
 }
 
