@@ -45,6 +45,18 @@ QWidget *makePage(const char *name, const QString &caption)
     return page;
 }
 
+// A page that is one browser from edge to edge; the browser is handed back through browser.
+QWidget *makeBrowserPage(const char *pageName, const QString &caption, const char *browserName,
+                         QuietWebPage::NewWindows newWindows, QWebEngineView *&browser)
+{
+    QWidget *page = makePage(pageName, caption);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    browser = makeBrowser(browserName, newWindows, page);
+    layout->addWidget(browser);
+    return page;
+}
+
 } // namespace
 
 void TFrMain::createMenuBar()
@@ -106,22 +118,14 @@ void TFrMain::createPages()
 
 QWidget *TFrMain::createWelcomePage()
 {
-    QWidget *page = makePage("TabSheet1", QStringLiteral("欢迎使用"));
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    WebBrowser1 = makeBrowser("WebBrowser1", QuietWebPage::NewWindows::Cancel, page);
-    layout->addWidget(WebBrowser1);
-    return page;
+    return makeBrowserPage("TabSheet1", QStringLiteral("欢迎使用"), "WebBrowser1",
+                           QuietWebPage::NewWindows::Cancel, WebBrowser1);
 }
 
 QWidget *TFrMain::createHelpPage()
 {
-    QWidget *page = makePage("TabSheet5", QStringLiteral("帮助中心"));
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    WebBrowser2 = makeBrowser("WebBrowser2", QuietWebPage::NewWindows::OpenInSystemBrowser, page);
-    layout->addWidget(WebBrowser2);
-    return page;
+    return makeBrowserPage("TabSheet5", QStringLiteral("帮助中心"), "WebBrowser2",
+                           QuietWebPage::NewWindows::OpenInSystemBrowser, WebBrowser2);
 }
 
 QWidget *TFrMain::createSettingsPage()
