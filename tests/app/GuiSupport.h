@@ -55,8 +55,6 @@ class ScratchWorkingDir
 public:
     ScratchWorkingDir();
     ~ScratchWorkingDir();
-    ScratchWorkingDir(const ScratchWorkingDir &) = delete;
-    ScratchWorkingDir &operator=(const ScratchWorkingDir &) = delete;
 
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
