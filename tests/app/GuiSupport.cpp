@@ -19,7 +19,7 @@ ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answ
 void ModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible() || modal == m_answeredBox)
         return;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         texts.append(box->text());
@@ -27,7 +27,10 @@ void ModalAnswerer::poll()
         QAbstractButton *button = box->button(m_answer);
         if (!button)
             button = box->buttons().value(0);
-        button->click();
+        // Through the box's own event loop: a click while the box is still being shown, before
+        // its loop runs, would leave that loop waiting for ever on a hidden box.
+        m_answeredBox = box;
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
     } else if (otherDialog) {
         otherDialog(modal);
     }

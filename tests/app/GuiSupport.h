@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ private:
     void poll();
     QMessageBox::StandardButton m_answer;
     QTimer m_timer;
+    QPointer<QWidget> m_answeredBox;
 };
 
 // Appends data rows to the table: row i gets title "T<i>" and link "http://x/<i>".

@@ -446,8 +446,10 @@ void TestMainWindow::replaceTitlesFrom(const QString &path)
     ModalAnswerer user;
     user.otherDialog = [path](QWidget *dialog) {
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            // Answered through the dialog's own event loop: an answer given while the dialog
+            // is still being shown, before its loop runs, would leave the loop waiting for ever.
             if (path.isEmpty()) {
-                files->reject();
+                QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
             } else {
                 files->selectFile(path);
                 QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
