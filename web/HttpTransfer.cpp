@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "web/HttpTransfer.h"
 
+#include <QThread>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -153,6 +155,12 @@ CURLcode HttpTransfer::Impl::run(Progress &progress)
             CURLMsg *message = curl_multi_info_read(multi.get(), &queued);
             result =
                 message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        // Shutdown asks the worker's thread to stop: a fetch in flight gives up at once rather
+        // than holding the program open for the rest of its timeouts.
+        if (QThread::currentThread()->isInterruptionRequested()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
         const auto now = Clock::now();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -138,6 +139,7 @@ private slots:
     void addressEncoding_data();
     void addressEncoding();
     void stallGivesErrorQuickly();
+    void interruptedThreadStopsFetching();
     void hopenBytesExact();
     void hopenAlwaysGetsAndFollowsRedirects();
     void hopenFailures_data();
@@ -425,6 +427,38 @@ void TestWebClient::stallGivesErrorQuickly()
     m_server->route(QStringLiteral("/fine"), Route());
     QCOMPARE(tc.HGetText(m_server->url(QStringLiteral("/fine"))), QString());
     QCOMPARE(m_server->requestCount(QStringLiteral("/fine")), 1);
+}
+
+void TestWebClient::interruptedThreadStopsFetching()
+{
+    Route slow;
+    slow.delayMs = 20000;
+    slow.body = "late";
+    m_server->route(QStringLiteral("/slow"), slow);
+    const Config waitLong = [this] {
+        Config c = config();
+        c.timeouts.receiveMs = 60000;
+        return c;
+    }();
+    const QString url = m_server->url(QStringLiteral("/slow"));
+    QString text;
+    std::optional<QByteArray> bytes = QByteArray("unset");
+    QThread *worker = QThread::create([&] {
+        TC tc(waitLong);
+        text = tc.HGetText(url);
+        bytes = tc.HOpen(QStringLiteral("GET"), url);
+    });
+    worker->start();
+    QTRY_COMPARE(m_server->requestCount(QStringLiteral("/slow")), 1);
+    worker->requestInterruption();
+    // The server would answer "late" only after 20 s; the fetches end as soon as they are asked
+    // to, and report the failure.
+    const bool stoppedSoon = worker->wait(10000);
+    worker->wait(); // the worker writes into this function's locals
+    delete worker;
+    QVERIFY(stoppedSoon);
+    QCOMPARE(text, kFetchError);
+    QVERIFY(!bytes);
 }
 
 void TestWebClient::hopenBytesExact()
