@@ -137,6 +137,5 @@ void ItemTableView::currentChanged(const QModelIndex &current, const QModelIndex
 void ItemTableView::toggleMark(int row)
 {
     ItemTable &table = m_model->table();
-    const bool selected = table.cell(ItemTable::ColSelect, row) == QLatin1String(" ");
-    table.setCell(ItemTable::ColSelect, row, selected ? QString() : QStringLiteral(" "));
+    table.setRowSelected(row, !table.isRowSelected(row));
 }

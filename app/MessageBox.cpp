@@ -5,39 +5,40 @@
 
 namespace MessageBox {
 
-int show(QWidget *parent, const QString &text, const QString &caption, int style)
+Answer show(QWidget *parent, const QString &text, const QString &caption, Style style)
 {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style) {
-    case YesNoQuestion:
-    case YesNoInformation:
-        box.setIcon(style == YesNoQuestion ? QMessageBox::Question : QMessageBox::Information);
+    case Style::YesNoQuestion:
+    case Style::YesNoInformation:
+        box.setIcon(style == Style::YesNoQuestion ? QMessageBox::Question
+                                                  : QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
-    case RetryCancel:
+    case Style::RetryCancel:
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Retry);
         break;
-    default:
+    case Style::Information:
         box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes:
-        return AnswerYes;
+        return Answer::Yes;
     case QMessageBox::No:
-        return AnswerNo;
+        return Answer::No;
     case QMessageBox::Retry:
-        return AnswerRetry;
+        return Answer::Retry;
     case QMessageBox::Cancel:
-        return AnswerCancel;
+        return Answer::Cancel;
     default:
-        return AnswerOk;
+        return Answer::Ok;
     }
 }
 

@@ -28,7 +28,7 @@ void SelectionMarkDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-    const bool ticked = index.data().toString() == QLatin1String(" ");
+    const bool ticked = ItemTable::isSelectionMark(index.data().toString());
     const QPixmap &picture = ticked ? m_checked : m_unchecked;
     const QRect cell = option.rect;
     const QSize size = m_checked.deviceIndependentSize().toSize();

@@ -5,7 +5,7 @@
 #include <QStyledItemDelegate>
 
 // Draws the selection column of data rows as a check box: the cell's own background (highlight
-// included) without the mark's text, and the ticked picture when the mark is exactly one space.
+// included) without the mark's text, and the ticked picture for a selected row.
 // The header row and all other columns are drawn as plain text.
 class SelectionMarkDelegate : public QStyledItemDelegate
 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppStyle.h"
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 #include "util/Config.h"
 #include "util/Platform.h"
 
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(home);
     QDir::setCurrent(home);
 
-    TFrMain window;
+    MainWindow window;
     window.show();
     return app.exec();
 }

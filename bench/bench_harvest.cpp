@@ -9,7 +9,7 @@
 #include "util/CodePage936.h"
 #include "util/Config.h"
 #include "util/WindowPort.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 #include <QEventLoop>
 #include <QStringList>
@@ -29,7 +29,7 @@ public:
     void clearRunLog() override {}
     void addRunLogLine(const QString &) override {}
     void setCountPanel(const QString &) override {}
-    void setButtonCaption(const QString &, const QString &) override {}
+    void setButtonCaption(CommandButton, const QString &) override {}
     void setUpdateProgress(qint64, qint64) override {}
     void setButtonsEnabled(bool) override {}
     bool appendLinkIfNew(const QString &) override { return false; }
@@ -121,7 +121,7 @@ void BM_HarvestRun200Links(benchmark::State &state)
         QEventLoop wait;
         QObject::connect(&run, &HarvestRun::finished, &wait, &QEventLoop::quit);
         const double cpuBefore = processCpuSeconds();
-        run.start(0, links);
+        run.start(DataSource::TaoBao, links);
         wait.exec();
         cpu += processCpuSeconds() - cpuBefore;
         if (table.rowCount() != kLinks + 1)
@@ -140,10 +140,10 @@ void BM_HarvestOnePage(benchmark::State &state)
     const taobao::RowInputs in{link, appConfig().Head, QStringLiteral("水印"), [] { return true; }};
     ItemTable table;
     for (auto _ : state) {
-        TC client;
-        const QString page = client.HGetText(link);
+        WebClient client;
+        const QString page = client.fetchText(link);
         taobao::fillRow(table, table.appendRow().key, client, page, in);
-        table.StringGridDel(1); // keeps the table from growing by a page per iteration
+        table.removeRow(1); // keeps the table from growing by a page per iteration
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -156,10 +156,10 @@ void BM_FetchOnePageOnly(benchmark::State &state)
     const QString postage = taobao::postageAddress(appConfig().Head, QStringLiteral("0"));
     const QString description = market().server.url(QStringLiteral("/desc/1.js"));
     for (auto _ : state) {
-        TC client;
-        benchmark::DoNotOptimize(client.HGetText(link));
-        benchmark::DoNotOptimize(client.HGetText(postage));
-        benchmark::DoNotOptimize(client.HGetText(description));
+        WebClient client;
+        benchmark::DoNotOptimize(client.fetchText(link));
+        benchmark::DoNotOptimize(client.fetchText(postage));
+        benchmark::DoNotOptimize(client.fetchText(description));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -23,15 +23,15 @@ const QSize kViewSize(1500, 800);
 
 void fillTable(ItemTable &table)
 {
-    table.InitItemTable();
+    table.resetTable();
     const QString page(150 * 1024, u'x'); // the hidden page text of a real row
     for (int i = 0; i < kRows; ++i) {
-        const int row = table.AppendItemRow();
+        const int row = table.appendRow().row;
         table.setCell(ItemTable::ColTitle, row, QStringLiteral("商品标题 %1 夏季新款").arg(row));
         table.setCell(ItemTable::ColPrice, row, QStringLiteral("128.00"));
         table.setCell(ItemTable::ColHtml, row, page);
         for (int a = 0; a < kAttributes; ++a)
-            table.SetAttributeCell(row, a, QStringLiteral("属性%1").arg(a),
+            table.setAttributeCell(row, a, QStringLiteral("属性%1").arg(a),
                                    QStringLiteral("值%1").arg(a));
     }
 }
@@ -84,7 +84,7 @@ void BM_ViewTakesInHarvest(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         ItemTable table;
-        table.InitItemTable();
+        table.resetTable();
         ItemTableModel model(table);
         ItemTableView view;
         view.setItemModel(&model);

@@ -2,13 +2,14 @@
 // The harvesters' patterns over a realistic item page of about 300 KB, one page per iteration,
 // each beside a floor measured in the same iterations: a plain QString search for the
 // pattern's literal over the same page (for list patterns, counting every occurrence,
-// letter case ignored as FindSList does). Counters: floor_us (floor time per page), x_floor
-// (pattern time / floor time), results (length of the value or number of entries).
-// A second pair fetches the page as text from the local marketplace server beside HOpen of the
-// same bytes.
+// letter case ignored as patterns::allCapturesIgnoringCase does). Counters: floor_us (floor time
+// per page), x_floor (pattern time / floor time), results (length of the value or number of
+// entries). A second pair fetches the page as text from the local marketplace server beside
+// fetchBytes of the same bytes.
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
-#include "web/Common.h"
+#include "web/Patterns.h"
+#include "web/WebClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +104,8 @@ struct PatternCase
 {
     const char *name;
     QString pattern;
-    bool list;            // FindSList (every match) rather than FindsStr (first match)
+    bool list;            // patterns::allCapturesIgnoringCase (every match) rather than
+                          // patterns::firstCaptureCaseSensitive (first match)
     QString floorLiteral; // what the floor searches for
     bool floorToLast;     // the floor also finds the last "</ul>", as the greedy capture must
 };
@@ -137,11 +139,11 @@ void runPattern(benchmark::State &state, const PatternCase &c)
     for (auto _ : state) {
         const auto start = Clock::now();
         if (c.list) {
-            const QStringList found = TC::FindSList(c.pattern, page);
+            const QStringList found = patterns::allCapturesIgnoringCase(c.pattern, page);
             results = found.size();
             benchmark::DoNotOptimize(found);
         } else {
-            const QString found = TC::FindsStr(c.pattern, page);
+            const QString found = patterns::firstCaptureCaseSensitive(c.pattern, page);
             results = found.size();
             benchmark::DoNotOptimize(found);
         }
@@ -175,15 +177,15 @@ void runFetch(benchmark::State &state)
         return;
     }
     const QString url = server.url(QStringLiteral("/item.htm?id=3701"));
-    TC tc;
+    WebClient tc;
     double textTime = 0;
     double bytesTime = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const QString text = tc.HGetText(url);
+        const QString text = tc.fetchText(url);
         benchmark::DoNotOptimize(text);
         const auto middle = Clock::now();
-        const std::optional<QByteArray> bytes = tc.HOpen(QStringLiteral("GET"), url);
+        const std::optional<QByteArray> bytes = tc.fetchBytes(url);
         benchmark::DoNotOptimize(bytes);
         const auto end = Clock::now();
         if (text.size() != itemPage().size() || !bytes) {
@@ -204,22 +206,26 @@ void runFetch(benchmark::State &state)
 bool registerPatternBenchmarks()
 {
     static const PatternCase cases[] = {
-        {"FindsStr/title", QStringLiteral("<title>([^-淘宝网<]*)"), false,
+        {"firstCaptureCaseSensitive/title", QStringLiteral("<title>([^-淘宝网<]*)"), false,
          QStringLiteral("<title>"), false},
-        {"FindsStr/price", QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)"), false,
-         QStringLiteral("<em class=\"tb-rmb-num\">"), false},
-        {"FindsStr/dynamicScript", QStringLiteral("g_config.dynamicScript\\(\"([^\"]*)"), false,
+        {"firstCaptureCaseSensitive/price", QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)"),
+         false, QStringLiteral("<em class=\"tb-rmb-num\">"), false},
+        {"firstCaptureCaseSensitive/dynamicScript",
+         QStringLiteral("g_config.dynamicScript\\(\"([^\"]*)"), false,
          QStringLiteral("g_config.dynamicScript(\""), false},
-        {"FindsStr/attributes", QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), false,
+        {"firstCaptureCaseSensitive/attributes",
+         QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), false,
          QStringLiteral("attributes-list\">"), true},
-        {"FindSList/attributeTitles", QStringLiteral("<li title=\"[^\"]*\">([^<]*)</li>"), true,
-         QStringLiteral("<li title=\""), false},
-        {"FindSList/dataSrc", QStringLiteral("data-src=\"([^\"]*)"), true,
+        {"allCapturesIgnoringCase/attributeTitles",
+         QStringLiteral("<li title=\"[^\"]*\">([^<]*)</li>"), true, QStringLiteral("<li title=\""),
+         false},
+        {"allCapturesIgnoringCase/dataSrc", QStringLiteral("data-src=\"([^\"]*)"), true,
          QStringLiteral("data-src=\""), false},
-        {"FindSList/swatches", QStringLiteral("style=\"background:url\\(([^\\)]*)"), true,
-         QStringLiteral("style=\"background:url("), false},
-        {"FindSList/pictures", QStringLiteral("http://([^\"]+(?:jpg|gif|png|bmp|jpeg))"), true,
-         QStringLiteral("http://"), false},
+        {"allCapturesIgnoringCase/swatches", QStringLiteral("style=\"background:url\\(([^\\)]*)"),
+         true, QStringLiteral("style=\"background:url("), false},
+        {"allCapturesIgnoringCase/pictures",
+         QStringLiteral("http://([^\"]+(?:jpg|gif|png|bmp|jpeg))"), true, QStringLiteral("http://"),
+         false},
     };
     for (const PatternCase &c : cases) {
         benchmark::RegisterBenchmark(c.name,
@@ -227,7 +233,7 @@ bool registerPatternBenchmarks()
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("HGetText/itemPage", runFetch)
+    benchmark::RegisterBenchmark("fetchText/itemPage", runFetch)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     return true;

@@ -4,9 +4,11 @@
 // bytes, with nothing else. Counters: wall time and peak memory growth of one operation, and
 // both as multiples of the floor ("x_floor_time", "x_floor_mem").
 #include "harvest/ItemTable.h"
-#include "storage/StateFiles.h"
+#include "storage/FileIO.h"
+#include "storage/ItemTableFile.h"
 #include "util/CodePage936.h"
 #include "util/Json.h"
+#include "util/Platform.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,16 +77,16 @@ ItemTable &benchTable()
     static ItemTable table;
     static bool filled = false;
     if (!filled) {
-        table.InitItemTable();
+        table.resetTable();
         for (int r = 0; r < kRows; ++r) {
-            const int row = table.AppendItemRow();
+            const int row = table.appendRow().row;
             table.setCell(ItemTable::ColTitle, row, QStringLiteral("宝贝标题 %1 【包邮】").arg(r));
             table.setCell(ItemTable::ColPrice, row, "99.00");
             table.setCell(ItemTable::ColHtml, row, pageText(r));
             table.setCell(ItemTable::ColDescription, row, pageText(r).left(20000));
             table.setCell(ItemTable::ColLink, row,
                           QStringLiteral("https://item.example/item.htm?id=%1").arg(r));
-            table.SetAttributeCell(row, 0, "颜色", "红色");
+            table.setAttributeCell(row, 0, "颜色", "红色");
         }
         filled = true;
     }
@@ -208,27 +210,27 @@ void FloorDecipher(benchmark::State &state)
 void SaveItemTable500(benchmark::State &state)
 {
     const ItemTable &table = benchTable();
-    const QString path = statefiles::path(benchFolder(), statefiles::kItemTableName);
+    const QString path = platform::joinPath(benchFolder(), kItemTableFileName);
     measure(
         state, nullptr, &g_floorEncipher, [] {},
         [&] {
-            if (!SaveItemTable(table, path).ok())
+            if (!saveItemTableFile(table, path).ok())
                 state.SkipWithError("save failed");
         });
 }
 
 void LoadItemTable500(benchmark::State &state)
 {
-    const QString path = statefiles::path(benchFolder(), statefiles::kItemTableName);
-    if (!SaveItemTable(benchTable(), path).ok()) {
+    const QString path = platform::joinPath(benchFolder(), kItemTableFileName);
+    if (!saveItemTableFile(benchTable(), path).ok()) {
         state.SkipWithError("save failed");
         return;
     }
     ItemTable table;
     measure(
-        state, nullptr, &g_floorDecipher, [&] { table.InitItemTable(); },
+        state, nullptr, &g_floorDecipher, [&] { table.resetTable(); },
         [&] {
-            if (!LoadItemTable(table, path) || table.rowCount() != kRows + 1)
+            if (!loadItemTableFile(table, path) || table.rowCount() != kRows + 1)
                 state.SkipWithError("load failed");
         });
 }

@@ -3,18 +3,18 @@
 #include "crawl/ShopCrawl.h"
 
 #include "util/Config.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
-void Collect1688ShopLinks(const QString &linkText, int linkType, WindowPort &window)
+void collect1688ShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window)
 {
     // A category link is the category's offer page itself; "?pageNum=" is appended even when
     // the link already holds a query.
-    const bool category = linkType == ShopCategoryLink;
+    const bool category = linkKind == LinkKind::ShopCategory;
     // The offer host goes into the pattern as configured; its dots match any character.
     const QString offerHost = appConfig().alibabaOfferHost;
     // A blank page count needs no test of its own: blanks are no digits and give one page.
     const ShopLayout layout{
-        &TC::HGetText,
+        &WebClient::fetchText,
         category ? linkText
                  : linkText +
                        QStringLiteral("/page/offerlist.htm?keywords=&showType=&sortType=showcase"),

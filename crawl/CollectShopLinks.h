@@ -3,18 +3,12 @@
 
 #include <QString>
 
+#include "util/LinkKind.h"
+
 class WindowPort;
 
-// Link types of the link entry.
-enum LinkType
-{
-    ItemLink = 0,
-    ShopLink = 1,
-    ShopCategoryLink = 2
-};
-
-// Turn a shop link (linkType ShopLink) or shop-category link (ShopCategoryLink) into item links
+// Turn a shop link (LinkKind::Shop) or shop-category link (LinkKind::ShopCategory) into item links
 // on the configured item or offer host, appended through the window's link list. Synchronous:
 // they run on the calling thread, which should be a background thread of their own.
-void CollectTaoBaoShopLinks(const QString &linkText, int linkType, WindowPort &window);
-void Collect1688ShopLinks(const QString &linkText, int linkType, WindowPort &window);
+void collectTaoBaoShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window);
+void collect1688ShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window);

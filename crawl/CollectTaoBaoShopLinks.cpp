@@ -3,17 +3,17 @@
 #include "crawl/ShopCrawl.h"
 
 #include "util/Config.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
-void CollectTaoBaoShopLinks(const QString &linkText, int linkType, WindowPort &window)
+void collectTaoBaoShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window)
 {
     // The paths are appended to the link as typed: a trailing "/" gives a doubled slash.
-    const QString page = linkType == ShopCategoryLink ? QStringLiteral("/category.htm")
-                                                      : QStringLiteral("/search.htm");
+    const QString page = linkKind == LinkKind::ShopCategory ? QStringLiteral("/category.htm")
+                                                            : QStringLiteral("/search.htm");
     // The item host goes into the pattern as configured; its dots match any character.
     const QString itemHost = appConfig().taobaoItemHost;
     const ShopLayout layout{
-        &TC::HGetTextNew,
+        &WebClient::fetchTextWithShopCookie,
         linkText + page + QStringLiteral("?spm=a1z10.1.w4010-8951997237.2.NGhW3u&search=y"),
         linkText + page + QStringLiteral("?search=y&pageNo="),
         QStringLiteral(R"(<span class="page-info">1/([^<]*))"),

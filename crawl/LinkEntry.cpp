@@ -22,42 +22,43 @@ LinkEntry::~LinkEntry()
     m_gate->close();
 }
 
-LinkEntry::AddResult LinkEntry::add(const QString &memoText, int linkType, int dataSource)
+LinkEntry::AddResult LinkEntry::add(const QString &memoText, LinkKind linkKind,
+                                    DataSource dataSource)
 {
     AddResult result;
     result.linkText = trimText(memoText);
-    if (linkType == ItemLink) {
+    if (linkKind == LinkKind::Item) {
         result.appended = m_links.appendIfNew(result.linkText);
         result.alreadyAdded = !result.appended;
-    } else if (dataSource == SourceTaoBao || dataSource == Source1688) {
-        startCrawl(result.linkText, linkType, dataSource);
+    } else if (dataSource == DataSource::TaoBao || dataSource == DataSource::Alibaba) {
+        startCrawl(result.linkText, linkKind, dataSource);
         result.crawlStarted = true;
     }
     return result;
 }
 
-void LinkEntry::startCrawl(const QString &linkText, int linkType, int dataSource)
+void LinkEntry::startCrawl(const QString &linkText, LinkKind linkKind, DataSource dataSource)
 {
     m_crawls.removeAll(QPointer<QThread>());
     // The thread holds the gate, not the window: it may outlive the window at shutdown.
-    QThread *thread = QThread::create([gate = m_gate, linkText, linkType, dataSource] {
-        if (dataSource == SourceTaoBao)
-            CollectTaoBaoShopLinks(linkText, linkType, *gate);
+    QThread *thread = QThread::create([gate = m_gate, linkText, linkKind, dataSource] {
+        if (dataSource == DataSource::TaoBao)
+            collectTaoBaoShopLinks(linkText, linkKind, *gate);
         else
-            Collect1688ShopLinks(linkText, linkType, *gate);
+            collect1688ShopLinks(linkText, linkKind, *gate);
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_crawls.append(thread);
     thread->start();
 }
 
-QString LinkEntry::sampleText(int linkType, int dataSource)
+QString LinkEntry::sampleText(LinkKind linkKind, DataSource dataSource)
 {
-    if (linkType != ShopLink)
+    if (linkKind != LinkKind::Shop)
         return QString();
-    if (dataSource == SourceTaoBao)
+    if (dataSource == DataSource::TaoBao)
         return QStringLiteral("http://XXXXXXXX.") + appConfig().taobaoShopDomain;
-    if (dataSource == Source1688)
+    if (dataSource == DataSource::Alibaba)
         return QStringLiteral("http://XXXXXXXX.") + appConfig().alibabaShopDomain;
     return QString();
 }

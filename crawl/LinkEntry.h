@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "util/DataSource.h"
+#include "util/LinkKind.h"
+
 #include <memory>
 #include <optional>
 
@@ -13,14 +16,6 @@ class LinkList;
 class QThread;
 class WindowGate;
 class WindowPort;
-
-// Data sources of the window's source choice.
-enum DataSource
-{
-    SourceTaoBao = 0,
-    Source1688 = 1,
-    SourcePaiPai = 2
-};
 
 // The window's link entry commands: add a typed link (or start the shop crawl it names), the
 // sample text of a link type, remove and clear. Lives on the UI thread; the crawls it starts run
@@ -46,17 +41,17 @@ public:
         bool crawlStarted = false;
     };
 
-    // Button1Click: an item link goes into the list; a shop or category link starts the shop
+    // addLink: an item link goes into the list; a shop or category link starts the shop
     // crawler of the data source and returns at once ("拍拍" has none).
-    AddResult add(const QString &memoText, int linkType, int dataSource);
+    AddResult add(const QString &memoText, LinkKind linkKind, DataSource dataSource);
 
-    // ComboBox1Change: the memo's new text for the link type; empty but for shop links of
+    // showLinkSample: the memo's new text for the link type; empty but for shop links of
     // Taobao and 1688, which get a sample shop address on the configured shop domain.
-    static QString sampleText(int linkType, int dataSource);
+    static QString sampleText(LinkKind linkKind, DataSource dataSource);
 
-    // Button4Click: removes entry i (-1: nothing selected) and gives it back.
+    // removeLink: removes entry i (-1: nothing selected) and gives it back.
     std::optional<QString> remove(int i);
-    // Button5Click: removes every entry and gives them back.
+    // clearLinks: removes every entry and gives them back.
     QStringList clear();
 
     // For shutdown: asks running crawls to stop after their current page and waits for them,
@@ -65,7 +60,7 @@ public:
     bool stopWorkers(int timeoutMs);
 
 private:
-    void startCrawl(const QString &linkText, int linkType, int dataSource);
+    void startCrawl(const QString &linkText, LinkKind linkKind, DataSource dataSource);
 
     LinkList &m_links;
     std::shared_ptr<WindowGate> m_gate;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "crawl/ShopCrawl.h"
 
-#include "util/UPublic.h"
+#include "util/DigitsAndDigest.h"
 #include "util/WindowPort.h"
-#include "web/Common.h"
+#include "web/Patterns.h"
+#include "web/WebClient.h"
 
 #include <QThread>
 
@@ -20,16 +21,17 @@ bool stopRequested()
 void appendItems(const ShopLayout &layout, const QString &page, WindowPort &window)
 {
     const QString region = itemRegion(page, layout.regionStart, layout.regionEnd);
-    for (const QString &id : TC::FindSList(layout.itemPattern, region))
+    for (const QString &id : patterns::allCapturesIgnoringCase(layout.itemPattern, region))
         window.appendLinkIfNew(layout.linkPrefix + id + layout.linkSuffix);
 }
 
 void walkPages(const ShopLayout &layout, WindowPort &window)
 {
-    TC web;
+    WebClient web;
     QString page = (web.*layout.fetch)(layout.firstPageUrl);
     // A failed fetch ("error") or a page without the count reads as a single page.
-    const int pageCount = DigitsToIntDef(TC::FindsStr(layout.pageCountPattern, page), 1);
+    const int pageCount =
+        digitsToInt(patterns::firstCaptureCaseSensitive(layout.pageCountPattern, page), 1);
     for (int i = 1; i <= pageCount; ++i) {
         appendItems(layout, page, window);
         if (i < pageCount) {
@@ -56,12 +58,9 @@ QString itemRegion(const QString &page, const QString &start, const QString &end
 void crawlShop(const ShopLayout &layout, WindowPort &window)
 {
     window.setButtonsEnabled(false);
-    try {
-        walkPages(layout, window);
-    } catch (const PatternError &) {
-        // A configured host that makes the item pattern invalid finds no item on any page; the
-        // crawl still ends like any other.
-    }
+    // A configured host that makes the item pattern invalid finds no item on any page; the
+    // crawl still ends like any other.
+    walkPages(layout, window);
     window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
                          QStringLiteral("]个宝贝！"));
     window.setButtonsEnabled(true);

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class TC;
+class WebClient;
 class WindowPort;
 
 // What tells one marketplace's shop result pages apart from another's; the walk over the pages
@@ -11,7 +11,7 @@ class WindowPort;
 struct ShopLayout
 {
     // The text fetch the marketplace's pages need.
-    QString (TC::*fetch)(const QString &url);
+    QString (WebClient::*fetch)(const QString &url);
     QString firstPageUrl;
     // Page n (n >= 2) is this prefix followed by n in decimal.
     QString pageUrlPrefix;

@@ -33,10 +33,10 @@ void WindowGate::setCountPanel(const QString &text)
         window->setCountPanel(text);
 }
 
-void WindowGate::setButtonCaption(const QString &buttonName, const QString &caption)
+void WindowGate::setButtonCaption(CommandButton button, const QString &caption)
 {
     if (WindowPort *window = open())
-        window->setButtonCaption(buttonName, caption);
+        window->setButtonCaption(button, caption);
 }
 
 void WindowGate::setUpdateProgress(qint64 maximum, qint64 position)

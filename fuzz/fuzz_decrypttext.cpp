@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// DecryptText on any text: a cipher error or a plain text, never a crash. Enciphering any bytes
+// decipherText on any text: a cipher error or a plain text, never a crash. Enciphering any bytes
 // and deciphering them again gives those bytes trimmed.
 #include "storage/AES.h"
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
-        DecryptText(QString::fromLatin1(input), QStringLiteral("qvtm"), 0);
+        decipherText(QString::fromLatin1(input), QStringLiteral("qvtm"), 0);
     } catch (const CipherError &) {
     }
 

@@ -5,7 +5,7 @@
 // columns.
 #include "harvest/ItemTable.h"
 #include "storage/AES.h"
-#include "storage/StateFiles.h"
+#include "storage/ItemTableFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // failed restore leaves the list as it was.
 #include "crawl/LinkList.h"
 #include "storage/AES.h"
-#include "storage/StateFiles.h"
+#include "storage/LinkListFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "harvest/AlibabaOfferPage.h"
 
+#include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
-#include "harvest/PageCuts.h"
 #include "util/CommaText.h"
 #include "util/Trim.h"
-#include "web/Common.h"
+#include "web/Patterns.h"
+#include "web/WebClient.h"
 
 namespace alibaba {
 
@@ -14,7 +15,7 @@ namespace {
 void writeTrimmed(ItemTable &table, quint64 key, int col, const QString &pattern,
                   const QString &page)
 {
-    table.setCellOfKey(key, col, trimText(TC::FindsStr(pattern, page)));
+    table.setCellOfKey(key, col, trimText(patterns::firstCaptureCaseSensitive(pattern, page)));
 }
 
 } // namespace
@@ -27,8 +28,8 @@ QStringList propertyList(const QStringList &raw)
     return properties;
 }
 
-void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, const QString &link,
-             const QString &watermark)
+void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
+             const QString &link, const QString &watermark)
 {
     writeTrimmed(table, key, ItemTable::ColTitle, QStringLiteral("<h1 class=\"d-title\">([^<]*)"),
                  page);
@@ -41,14 +42,16 @@ void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, con
     table.setCellOfKey(key, ItemTable::ColLink, link);
     table.setCellOfKey(key, ItemTable::ColWatermark, watermark);
 
-    const QString address = TC::FindsStr(QStringLiteral("data-tfs-url=\"([^\"]*)"), page);
-    if (const std::optional<QString> description = descriptionOfReply(client.HGetText(address)))
+    const QString address =
+        patterns::firstCaptureCaseSensitive(QStringLiteral("data-tfs-url=\"([^\"]*)"), page);
+    if (const std::optional<QString> description = descriptionOfReply(client.fetchText(address)))
         table.setCellOfKey(key, ItemTable::ColDescription, *description);
 
     // Greedy on purpose: from the first "<tbody>" to the last service description marker.
-    const QString area = TC::FindsStr(
+    const QString area = patterns::firstCaptureCaseSensitive(
         QStringLiteral("<tbody>([\\w\\W]+)widget-custom offerdetail_common_serviceDesc"), page);
-    const QStringList properties = propertyList(TC::FindSList(QStringLiteral("\">([^<]*)"), area));
+    const QStringList properties =
+        propertyList(patterns::allCapturesIgnoringCase(QStringLiteral("\">([^<]*)"), area));
     writeAttributeColumns(table, key, properties);
     table.setCellOfKey(key, ItemTable::ColProperties, commaTextWrite(properties));
 }

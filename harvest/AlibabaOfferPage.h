@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class ItemTable;
-class TC;
+class WebClient;
 
 // The per-link steps of the 1688 offer harvest.
 namespace alibaba {
@@ -18,7 +18,7 @@ QStringList propertyList(const QStringList &raw);
 // Fills the row of key from a fetched offer page: title, keywords, reference price, delivery
 // address, description (fetched with the given client), properties and their attribute columns,
 // page, link and watermark.
-void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, const QString &link,
-             const QString &watermark);
+void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
+             const QString &link, const QString &watermark);
 
 } // namespace alibaba

@@ -2,7 +2,7 @@
 #include "harvest/HarvestRun.h"
 
 #include "harvest/ItemHarvester.h"
-#include "harvest/TthredInsertTaoBaoUrlGrid.h"
+#include "harvest/LinkHarvestWorker.h"
 #include "util/Config.h"
 #include "util/WindowPort.h"
 
@@ -23,7 +23,7 @@ bool HarvestRun::isRunning() const
     return m_running;
 }
 
-void HarvestRun::start(int dataSource, const QStringList &links)
+void HarvestRun::start(DataSource dataSource, const QStringList &links)
 {
     // The busy state keeps the Start button away while a run is on; two runs must never share
     // the count of running workers.
@@ -31,15 +31,13 @@ void HarvestRun::start(int dataSource, const QStringList &links)
         return;
     m_running = true;
     m_window.setButtonsEnabled(false);
-    m_window.setButtonCaption(kStartButton, kBusyCaption);
+    m_window.setButtonCaption(CommandButton::StartHarvest, kBusyCaption);
     m_threadsRunning = 0;
 
-    if (dataSource == SourceTaoBao || dataSource == Source1688) {
+    if (dataSource == DataSource::TaoBao || dataSource == DataSource::Alibaba) {
         // The harvester gives the window back itself, in order with its other calls; the run
         // is over for us when its thread has finished.
-        auto *harvester = new ItemHarvester(dataSource == SourceTaoBao ? ItemHarvester::TaoBao
-                                                                       : ItemHarvester::Alibaba,
-                                            links, m_table, m_window, this);
+        auto *harvester = new ItemHarvester(dataSource, links, m_table, m_window, this);
         connect(harvester, &QThread::finished, this, [this] {
             m_running = false;
             emit finished();
@@ -48,7 +46,7 @@ void HarvestRun::start(int dataSource, const QStringList &links)
         harvester->start();
         return;
     }
-    if (dataSource == SourcePaiPai)
+    if (dataSource == DataSource::PaiPai)
         startWorkers(links);
     if (m_threadsRunning > 0) {
         QEventLoop wait;
@@ -64,12 +62,8 @@ void HarvestRun::startWorkers(const QStringList &links)
     // Every row of the run carries the watermark text of the moment the run started.
     const QString watermark = m_window.watermarkText();
     for (const QString &link : links) {
-        auto *worker = new TthredInsertTaoBaoUrlGrid(this);
-        worker->Head = appConfig().Head;
-        worker->Html = link;
-        worker->Picstr = watermark;
-        worker->Grid = &m_table;
-        connect(worker, &QThread::finished, this, &HarvestRun::WorkerThreadTerminate);
+        auto *worker = new LinkHarvestWorker(m_table, link, appConfig().Head, watermark, this);
+        connect(worker, &QThread::finished, this, &HarvestRun::workerFinished);
         track(worker);
         ++m_threadsRunning;
         worker->start();
@@ -83,7 +77,7 @@ void HarvestRun::track(QThread *thread)
     m_threads.append(thread);
 }
 
-void HarvestRun::WorkerThreadTerminate()
+void HarvestRun::workerFinished()
 {
     --m_threadsRunning;
     if (m_threadsRunning <= 0 && m_wait)
@@ -92,7 +86,7 @@ void HarvestRun::WorkerThreadTerminate()
 
 void HarvestRun::endRun()
 {
-    m_window.setButtonCaption(kStartButton, kStartCaption);
+    m_window.setButtonCaption(CommandButton::StartHarvest, kStartCaption);
     m_window.setButtonsEnabled(true);
     m_running = false;
     emit finished();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "util/DataSource.h"
+
 class QEventLoop;
 class QThread;
 class ItemTable;
@@ -22,17 +24,8 @@ class HarvestRun : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString kStartButton = QStringLiteral("Button6");
     static inline const QString kStartCaption = QStringLiteral("开始搜索");
     static inline const QString kBusyCaption = QStringLiteral("搜索中..");
-
-    // The data source choice of the window.
-    enum DataSource
-    {
-        SourceTaoBao = 0,
-        Source1688 = 1,
-        SourcePaiPai = 2
-    };
 
     HarvestRun(ItemTable &table, WindowPort &window, QObject *parent = nullptr);
     // Asks every running harvest thread to stop and waits for all of them: they write into the
@@ -40,9 +33,9 @@ public:
     ~HarvestRun() override;
 
     // Does nothing while a run is on.
-    void start(int dataSource, const QStringList &links);
+    void start(DataSource dataSource, const QStringList &links);
     // Per-link workers of the current run that have not ended yet.
-    int ThreadsRunning() const { return m_threadsRunning; }
+    int runningWorkers() const { return m_threadsRunning; }
     // True from start() until the run's end.
     bool isRunning() const;
 
@@ -52,7 +45,7 @@ public:
 
 public slots:
     // End handler of a per-link worker: counts it down.
-    void WorkerThreadTerminate();
+    void workerFinished();
 
 signals:
     // A run has ended (on the UI thread), after the idle state was restored.

@@ -3,12 +3,12 @@
 
 #include "harvest/AlibabaOfferPage.h"
 #include "harvest/HarvestRun.h"
+#include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
-#include "harvest/PageCuts.h"
 #include "harvest/TaoBaoItemPage.h"
 #include "util/Config.h"
 #include "util/WindowPort.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 #include <exception>
 
@@ -16,7 +16,7 @@ namespace {
 constexpr int kPauseAfterLinkMs = 100;
 }
 
-ItemHarvester::ItemHarvester(Source source, const QStringList &links, ItemTable &table,
+ItemHarvester::ItemHarvester(DataSource source, const QStringList &links, ItemTable &table,
                              WindowPort &window, QObject *parent)
     : QThread(parent), m_source(source), m_links(links), m_table(table), m_window(window)
 {}
@@ -24,24 +24,24 @@ ItemHarvester::ItemHarvester(Source source, const QStringList &links, ItemTable 
 void ItemHarvester::run()
 {
     try {
-        if (m_source == TaoBao)
-            HarvestTaoBaoItems();
+        if (m_source == DataSource::TaoBao)
+            walkTaoBaoLinks();
         else
-            Harvest1688Items();
+            walk1688Links();
     } catch (const std::exception &e) {
         qWarning("item harvest ended early: %s", e.what());
     }
     // Every end of the walk, the early ones included, gives the window back.
-    m_window.setButtonCaption(HarvestRun::kStartButton, HarvestRun::kStartCaption);
+    m_window.setButtonCaption(CommandButton::StartHarvest, HarvestRun::kStartCaption);
     m_window.setButtonsEnabled(true);
 }
 
-void ItemHarvester::HarvestTaoBaoItems()
+void ItemHarvester::walkTaoBaoLinks()
 {
     walk(&ItemHarvester::harvestTaoBaoLink);
 }
 
-void ItemHarvester::Harvest1688Items()
+void ItemHarvester::walk1688Links()
 {
     walk(&ItemHarvester::harvest1688Link);
 }
@@ -62,8 +62,8 @@ bool ItemHarvester::harvestTaoBaoLink(const QString &link)
     in.head = appConfig().Head;
     in.watermark = m_window.watermarkText();
     in.titleWithPrice = [this] { return m_window.titleWithPrice(); };
-    TC client;
-    const QString page = client.HGetText(link);
+    WebClient client;
+    const QString page = client.fetchText(link);
     if (isFailedFetch(page))
         return false;
     const quint64 key = m_table.appendRow().key;
@@ -74,8 +74,8 @@ bool ItemHarvester::harvestTaoBaoLink(const QString &link)
 bool ItemHarvester::harvest1688Link(const QString &link)
 {
     const QString watermark = m_window.watermarkText();
-    TC client;
-    const QString page = client.HGetText(link);
+    WebClient client;
+    const QString page = client.fetchText(link);
     if (isFailedFetch(page))
         return false;
     const quint64 key = m_table.appendRow().key;

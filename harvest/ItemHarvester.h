@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "util/DataSource.h"
+
 class ItemTable;
 class WindowPort;
 
@@ -17,18 +19,13 @@ class ItemHarvester : public QThread
     Q_OBJECT
 
 public:
-    enum Source
-    {
-        TaoBao = 0,
-        Alibaba = 1
-    };
-
-    ItemHarvester(Source source, const QStringList &links, ItemTable &table, WindowPort &window,
+    // source is DataSource::TaoBao or DataSource::Alibaba.
+    ItemHarvester(DataSource source, const QStringList &links, ItemTable &table, WindowPort &window,
                   QObject *parent = nullptr);
 
     // The walks, on the calling thread; run() calls the one of the source.
-    void HarvestTaoBaoItems();
-    void Harvest1688Items();
+    void walkTaoBaoLinks();
+    void walk1688Links();
 
 protected:
     void run() override;
@@ -39,7 +36,7 @@ private:
     bool harvest1688Link(const QString &link);
     void walk(bool (ItemHarvester::*harvestLink)(const QString &));
 
-    const Source m_source;
+    const DataSource m_source;
     const QStringList m_links;
     ItemTable &m_table;
     WindowPort &m_window;

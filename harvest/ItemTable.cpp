@@ -17,8 +17,6 @@ const QString kCaptions[ItemTable::FixedColumns] = {
 constexpr int kWidths[ItemTable::FixedColumns] = {35, 35, 350, 100, 100, 80,
                                                   -1, -1, -1,  -1,  -1,  100};
 
-const QString kSelectedMark = QStringLiteral(" ");
-
 } // namespace
 
 ItemTable::ItemTable(QObject *parent) : QObject(parent)
@@ -40,7 +38,7 @@ void ItemTable::resetLocked()
     m_widths = QList<int>(std::begin(kWidths), std::end(kWidths));
 }
 
-void ItemTable::InitItemTable()
+void ItemTable::resetTable()
 {
     QMutexLocker order(&m_order);
     {
@@ -50,7 +48,7 @@ void ItemTable::InitItemTable()
     emit tableReset();
 }
 
-void ItemTable::SetItemTableColWidths()
+void ItemTable::setDefaultColumnWidths()
 {
     QMutexLocker order(&m_order);
     int cols;
@@ -60,11 +58,6 @@ void ItemTable::SetItemTableColWidths()
         cols = m_colCount;
     }
     emit columnsChanged(cols);
-}
-
-int ItemTable::AppendItemRow()
-{
-    return appendRow().row;
 }
 
 ItemTable::AppendedRow ItemTable::appendRow()
@@ -164,7 +157,7 @@ void ItemTable::emitAttributeWrite(const AttributeWrite &w, int row, int i)
     emit cellChanged(col, row);
 }
 
-void ItemTable::SetAttributeCell(int row, int i, const QString &name, const QString &value)
+void ItemTable::setAttributeCell(int row, int i, const QString &name, const QString &value)
 {
     QMutexLocker order(&m_order);
     AttributeWrite w;
@@ -182,13 +175,13 @@ QList<int> ItemTable::selectedRows() const
     QMutexLocker lock(&m_mutex);
     QList<int> rows;
     for (int r = 1; r < m_rows.size(); ++r) {
-        if (!m_rows.at(r).cells.value(ColSelect).isEmpty())
+        if (isSelectionMark(m_rows.at(r).cells.value(ColSelect)))
             rows.append(r);
     }
     return rows;
 }
 
-void ItemTable::StringGridDel(int row)
+void ItemTable::removeRow(int row)
 {
     QMutexLocker order(&m_order);
     {

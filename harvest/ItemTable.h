@@ -10,7 +10,7 @@
 
 // The table of harvested items: one row of text cells per item, row 0 holding the captions.
 // Written from the UI thread and from worker threads; every operation takes the one lock, and
-// AppendItemRow and SetAttributeCell are atomic as wholes. Listeners are told of changes after
+// AppendItemRow and setAttributeCell are atomic as wholes. Listeners are told of changes after
 // the lock is released, on the thread that made the change; the window's adapter connects with
 // queued connections and follows the table on the UI thread.
 //
@@ -19,7 +19,7 @@
 // reused, so its late writes land in its own item's row or, when that row was deleted, nowhere.
 //
 // Cells exist only inside the table: a write to a row or column the table does not have is
-// dropped, and so are cells beyond the column count when rows are restored. SetAttributeCell
+// dropped, and so are cells beyond the column count when rows are restored. setAttributeCell
 // is the one operation that grows the table's width: when its name is already a header but the
 // table is narrower than column 12 + i, the table is widened (the new header cells stay empty)
 // so that the value is shown and saved rather than lost.
@@ -54,12 +54,11 @@ public:
     explicit ItemTable(QObject *parent = nullptr);
 
     // Reset: every cell cleared, 12 columns, the header row alone, captions and widths set.
-    void InitItemTable();
-    void SetItemTableColWidths();
-    // Adds one data row at the end, numbered and selected; returns its row number.
-    int AppendItemRow();
-    // The same, also giving the new row's key, taken in the same step: a worker that fills the
-    // row it appended must use this, since the row number can change before it asks again.
+    void resetTable();
+    void setDefaultColumnWidths();
+    // Adds one data row at the end, numbered and selected; gives its row number and its key,
+    // taken in the same step: a worker that fills the row it appended must use the key, since
+    // the row number can change before it asks again.
     struct AppendedRow
     {
         int row;
@@ -76,11 +75,20 @@ public:
 
     // Writes the value into column 12 + i, naming (and widening to) the column when no header
     // cell holds the name yet, letter case ignored.
-    void SetAttributeCell(int row, int i, const QString &name, const QString &value);
-    // Data rows whose column 1 is non-empty, in row order.
+    void setAttributeCell(int row, int i, const QString &name, const QString &value);
+    // The selection column: a new row gets kSelectedMark, and a row counts as selected while
+    // its cell holds any text (a restored table may hold other marks).
+    static inline const QString kSelectedMark = QStringLiteral(" ");
+    static bool isSelectionMark(const QString &cell) { return !cell.isEmpty(); }
+    bool isRowSelected(int row) const { return isSelectionMark(cell(ColSelect, row)); }
+    void setRowSelected(int row, bool selected)
+    {
+        setCell(ColSelect, row, selected ? kSelectedMark : QString());
+    }
+    // Selected data rows, in row order.
     QList<int> selectedRows() const;
     // Deletes data row r and renumbers the rows below; r < 1 or beyond the table does nothing.
-    void StringGridDel(int row);
+    void removeRow(int row);
 
     // Stable identity of a row (0 for no row); the current row number of a key, or -1 when the
     // row is gone.
@@ -107,7 +115,7 @@ signals:
     void rowRemoved(int row);
     // The column count or the widths changed.
     void columnsChanged(int colCount);
-    // Everything may have changed (InitItemTable, replaceAll).
+    // Everything may have changed (resetTable, replaceAll).
     void tableReset();
 
 private:

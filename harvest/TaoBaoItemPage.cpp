@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "harvest/TaoBaoItemPage.h"
 
+#include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
-#include "harvest/PageCuts.h"
 #include "util/CommaText.h"
 #include "util/Json.h"
 #include "util/Trim.h"
-#include "web/Common.h"
+#include "web/Patterns.h"
+#include "web/WebClient.h"
 
 namespace taobao {
 
@@ -35,17 +36,18 @@ void writeCategory(ItemTable &table, quint64 key, const QString &page)
     // From the character after the heading marker's first one up to the notice marker's first.
     const QString area = heading < notice ? page.mid(heading + 1, notice - heading) : QString();
     table.setCellOfKey(key, ItemTable::ColCategory,
-                       commaTextWrite(TC::FindSList(QStringLiteral("title=\"([^\"]*)"), area)));
+                       commaTextWrite(patterns::allCapturesIgnoringCase(
+                           QStringLiteral("title=\"([^\"]*)"), area)));
 }
 
 } // namespace
 
 QString itemIdOfLink(const QString &link)
 {
-    const QString id = TC::FindsStr(QStringLiteral("[&]id=([^&]*)"), link);
+    const QString id = patterns::firstCaptureCaseSensitive(QStringLiteral("[&]id=([^&]*)"), link);
     if (!id.isEmpty())
         return id;
-    return TC::FindsStr(QStringLiteral("[?]id=([^?]*)"), link);
+    return patterns::firstCaptureCaseSensitive(QStringLiteral("[?]id=([^?]*)"), link);
 }
 
 QString postageAddress(const QString &head, const QString &itemId)
@@ -65,19 +67,21 @@ QString postageText(const QString &reply)
            u';' + object.value(u"carriage").toText() + u';' + object.value(u"estimation").toText();
 }
 
-void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, const RowInputs &in)
+void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
+             const RowInputs &in)
 {
     table.setCellOfKey(key, ItemTable::ColTitle,
-                       trimText(TC::FindsStr(QStringLiteral("<title>([^-淘宝网<]*)"), page)));
+                       trimText(patterns::firstCaptureCaseSensitive(
+                           QStringLiteral("<title>([^-淘宝网<]*)"), page)));
     table.setCellOfKey(key, ItemTable::ColHtml, page);
     table.setCellOfKey(key, ItemTable::ColLink, in.link);
     table.setCellOfKey(key, ItemTable::ColWatermark, in.watermark);
 
     writeCategory(table, key, page);
 
-    table.setCellOfKey(
-        key, ItemTable::ColPrice,
-        trimText(TC::FindsStr(QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)"), page)));
+    table.setCellOfKey(key, ItemTable::ColPrice,
+                       trimText(patterns::firstCaptureCaseSensitive(
+                           QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)"), page)));
     if (in.titleWithPrice && in.titleWithPrice()) {
         // The cells as they now stand: the user may have edited the row meanwhile.
         table.setCellOfKey(key, ItemTable::ColTitle,
@@ -85,17 +89,19 @@ void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, con
                                table.cellOfKey(key, ItemTable::ColPrice));
     }
 
-    const QString postage = client.HGetText(postageAddress(in.head, itemIdOfLink(in.link)));
+    const QString postage = client.fetchText(postageAddress(in.head, itemIdOfLink(in.link)));
     table.setCellOfKey(key, ItemTable::ColDelivery, postageText(postage));
 
-    const QString script =
-        TC::FindsStr(QStringLiteral("g_config.dynamicScript\\(\"([^\"]*)"), page);
-    if (const std::optional<QString> description = descriptionOfReply(client.HGetText(script)))
+    const QString script = patterns::firstCaptureCaseSensitive(
+        QStringLiteral("g_config.dynamicScript\\(\"([^\"]*)"), page);
+    if (const std::optional<QString> description = descriptionOfReply(client.fetchText(script)))
         table.setCellOfKey(key, ItemTable::ColDescription, *description);
 
     // Greedy on purpose: the area runs to the page's last "</ul>".
-    const QString area = TC::FindsStr(QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
-    const QStringList properties = TC::FindSList(QStringLiteral("\">([^<]*)"), area);
+    const QString area = patterns::firstCaptureCaseSensitive(
+        QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
+    const QStringList properties =
+        patterns::allCapturesIgnoringCase(QStringLiteral("\">([^<]*)"), area);
     writeAttributeColumns(table, key, properties);
     table.setCellOfKey(key, ItemTable::ColProperties, commaTextWrite(properties));
 }

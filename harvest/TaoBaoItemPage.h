@@ -6,7 +6,7 @@
 #include <functional>
 
 class ItemTable;
-class TC;
+class WebClient;
 
 // The per-link steps of the Taobao item harvest, shared by the whole-run harvester and the
 // per-link worker.
@@ -37,6 +37,7 @@ struct RowInputs
 // properties and their attribute columns, page, link and watermark. Fetches the postage reply
 // and the description script with the given client. Writes to a row deleted meanwhile are
 // dropped.
-void fillRow(ItemTable &table, quint64 key, TC &client, const QString &page, const RowInputs &in);
+void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
+             const RowInputs &in);
 
 } // namespace taobao

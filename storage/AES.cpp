@@ -237,13 +237,13 @@ QByteArray decipherBytes(QByteArrayView cipherText, QByteArrayView password, int
     return plain;
 }
 
-QString EncryptText(const QString &text, const QString &password, int keySizeCode)
+QString encipherText(const QString &text, const QString &password, int keySizeCode)
 {
     return QString::fromLatin1(
         encipherBytes(toCodePage936(text), toCodePage936(password), keySizeCode));
 }
 
-QString DecryptText(const QString &cipherText, const QString &password, int keySizeCode)
+QString decipherText(const QString &cipherText, const QString &password, int keySizeCode)
 {
     return fromCodePage936(
         decipherBytes(cipherText.toLatin1(), toCodePage936(password), keySizeCode));

@@ -41,8 +41,8 @@ inline constexpr const char *kInvalidHexText = "Invalid hexadecimal cipher text"
 
 // Key size codes: 0 → AES-128, 1 → AES-192, 2 → AES-256. Any other code raises
 // std::invalid_argument (a programming error, not a property of the data).
-QString EncryptText(const QString &text, const QString &password, int keySizeCode);
-QString DecryptText(const QString &cipherText, const QString &password, int keySizeCode);
+QString encipherText(const QString &text, const QString &password, int keySizeCode);
+QString decipherText(const QString &cipherText, const QString &password, int keySizeCode);
 
 // The same cipher on code page 936 bytes, for callers that already hold them (state files, the
 // page cache): spares the megabyte-sized texts a round trip through UTF-16.

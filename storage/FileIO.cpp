@@ -19,11 +19,6 @@ const QString kReadFailed = QStringLiteral("无法读取文件“%1”：%2");
 
 } // namespace
 
-QString statefiles::path(const QString &folder, const QString &name)
-{
-    return platform::joinPath(folder, name);
-}
-
 StateResult writeFileAtomically(const QString &path, QByteArrayView bytes)
 {
     QSaveFile file(path);

@@ -2,10 +2,10 @@
 // The item table file: every cell of the table as compact JSON in code page 936, enciphered.
 // [{"0":"序号","1":"选择",...},{"0":"1","1":" ",...},...] — one object per row, header first,
 // members named by the column index.
+#include "storage/ItemTableFile.h"
 #include "harvest/ItemTable.h"
 #include "storage/AES.h"
 #include "storage/FileIO.h"
-#include "storage/StateFiles.h"
 #include "util/CodePage936.h"
 #include "util/Json.h"
 
@@ -96,7 +96,7 @@ std::optional<JsonValue> readTableJson(QByteArray fileBytes, qsizetype &plainLen
 
 } // namespace
 
-StateResult SaveItemTable(const ItemTable &table, const QString &path)
+StateResult saveItemTableFile(const ItemTable &table, const QString &path)
 {
     QByteArray plain = toCodePage936(tableJson(table.snapshot()));
     const QByteArray cipher = encipherBytes(plain, kPassword, kKeySizeCode);
@@ -104,7 +104,7 @@ StateResult SaveItemTable(const ItemTable &table, const QString &path)
     return writeFileAtomically(path, cipher);
 }
 
-bool LoadItemTable(ItemTable &table, const QString &path)
+bool loadItemTableFile(ItemTable &table, const QString &path)
 {
     FileBytes file = readWholeFile(path);
     return file.error.isEmpty() && restoreItemTable(table, std::move(file.bytes));

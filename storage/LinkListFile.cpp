@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The link list file: the entries one per line in code page 936, enciphered.
+#include "storage/LinkListFile.h"
 #include "crawl/LinkList.h"
 #include "storage/AES.h"
 #include "storage/FileIO.h"
-#include "storage/StateFiles.h"
 #include "util/CodePage936.h"
 #include "util/CommaText.h"
 
@@ -14,7 +14,7 @@ constexpr int kKeySizeCode = 0;
 
 } // namespace
 
-StateResult SaveLinkList(const LinkList &links, const QString &path)
+StateResult saveLinkListFile(const LinkList &links, const QString &path)
 {
     const QStringList entries = links.entries();
     if (entries.isEmpty())
@@ -25,7 +25,7 @@ StateResult SaveLinkList(const LinkList &links, const QString &path)
     return writeFileAtomically(path, encipherBytes(toCodePage936(text), kPassword, kKeySizeCode));
 }
 
-StateResult LoadLinkList(LinkList &links, const QString &path)
+StateResult loadLinkListFile(LinkList &links, const QString &path)
 {
     const FileBytes file = readWholeFile(path);
     if (!file.error.isEmpty())

@@ -4,7 +4,7 @@
 #include "storage/AES.h"
 #include "util/CodePage936.h"
 #include "util/Platform.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -170,7 +170,7 @@ QString PageCache::defaultPath()
     return platform::joinPath(platform::programFolder(), QStringLiteral("DB.sqlite"));
 }
 
-bool PageCache::initializeDB(const QString &path)
+bool PageCache::open(const QString &path)
 {
     QStringList messages;
     bool purgeNeeded = false;
@@ -216,7 +216,7 @@ bool PageCache::initializeDB(const QString &path)
     for (const QString &message : std::as_const(messages))
         m_showMessage(message);
     if (purgeNeeded)
-        PurgeCache(kStartupPurgeFailed);
+        purgeOldRows(kStartupPurgeFailed);
     return isOpen();
 }
 
@@ -232,7 +232,7 @@ QString PageCache::lastError() const
     return m_lastError;
 }
 
-QString PageCache::CachedGetText(TC &client, const QString &address)
+QString PageCache::fetchCached(WebClient &client, const QString &address)
 {
     QByteArray key;
     try {
@@ -250,7 +250,7 @@ QString PageCache::CachedGetText(TC &client, const QString &address)
     }
 
     // Fetched outside the lock: the UI thread's purge must not wait for the marketplace.
-    const QString answer = client.HGetText(address);
+    const QString answer = client.fetchText(address);
     try {
         const QByteArray memo =
             encipherBytes(toCodePage936(answer), toCodePage936(m_password), kKeySizeCode);
@@ -269,7 +269,7 @@ QString PageCache::CachedGetText(TC &client, const QString &address)
     return answer;
 }
 
-bool PageCache::PurgeCache(const QString &failureMessage)
+bool PageCache::purgeOldRows(const QString &failureMessage)
 {
     bool purged = false;
     {
@@ -292,5 +292,5 @@ bool PageCache::PurgeCache(const QString &failureMessage)
 
 bool PageCache::clearTemporaryData()
 {
-    return PurgeCache(kClearFailed);
+    return purgeOldRows(kClearFailed);
 }

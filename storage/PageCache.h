@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class TC;
+class WebClient;
 
 // The page cache: answers fetched from marketplace endpoints, kept in one SQLite file beside the
 // program so that an address fetched once is not fetched again while its row lives (15 to 16
@@ -28,7 +28,7 @@ public:
     // The present local date and time; tests put a fixed moment in its place.
     using Clock = std::function<QDateTime()>;
     // Shows one message to the user (caption "提示", information icon, OK button) and returns
-    // when it has been closed. Called on the thread of initializeDB and clearTemporaryData.
+    // when it has been closed. Called on the thread of open and clearTemporaryData.
     using MessageSink = std::function<void(const QString &message)>;
 
     // Messages of the failures the user is told about.
@@ -52,18 +52,18 @@ public:
     // Opens the store at path, creating file and table on the first start, and purges old rows
     // on every later start. Returns false when the store cannot be used for this run (the
     // reason is in lastError()); the program goes on without the cache then.
-    bool initializeDB(const QString &path = defaultPath());
+    bool open(const QString &path = defaultPath());
     bool isOpen() const;
     QString lastError() const;
 
     // The answer for the address: from its stored row when there is one, otherwise fetched with
-    // client.HGetText and stored, whatever it is ("error" and the empty page included). Never
+    // client.fetchText and stored, whatever it is ("error" and the empty page included). Never
     // raises; with no usable store the result is the empty text.
-    QString CachedGetText(TC &client, const QString &address);
+    QString fetchCached(WebClient &client, const QString &address);
 
     // Deletes every row stored before the cut-off; on failure shows failureMessage and deletes
     // nothing. False on failure.
-    bool PurgeCache(const QString &failureMessage);
+    bool purgeOldRows(const QString &failureMessage);
 
     // The work of the settings page's "清除临时数据": the same 15-day purge as at start-up.
     bool clearTemporaryData();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The settings file: section "select" of an INI text in code page 936.
+#include "storage/SettingsFile.h"
 #include "storage/FileIO.h"
 #include "storage/IniFile.h"
-#include "storage/StateFiles.h"
 #include "util/Trim.h"
 
 namespace {
@@ -18,23 +18,23 @@ int choiceIndex(const std::optional<QString> &text)
 {
     bool ok = false;
     const int index = text ? text->toInt(&ok) : 0;
-    return ok && index >= 0 && index <= 2 ? index : 0;
+    return ok ? index : -1;
 }
 
 } // namespace
 
-StateResult WriteSettings(const QString &path, const Settings &settings)
+StateResult writeSettingsFile(const QString &path, const Settings &settings)
 {
     // Other sections and keys of an existing file are kept; an unreadable one is replaced.
     IniFile ini = IniFile::fromBytes(readWholeFile(path).bytes);
-    ini.setValue(kSection, kShopType, QString::number(settings.shoptype));
-    ini.setValue(kSection, kLinkType, QString::number(settings.linktype));
-    ini.setValue(kSection, kLinkText, trimText(settings.linkstr));
-    ini.setValue(kSection, kWatermark, trimText(settings.picstr));
+    ini.setValue(kSection, kShopType, QString::number(int(settings.dataSource)));
+    ini.setValue(kSection, kLinkType, QString::number(int(settings.linkKind)));
+    ini.setValue(kSection, kLinkText, trimText(settings.linkText));
+    ini.setValue(kSection, kWatermark, trimText(settings.watermark));
     return writeFileAtomically(path, ini.toBytes());
 }
 
-Settings ReadSettings(const QString &path)
+Settings readSettingsFile(const QString &path)
 {
     return parseSettings(readWholeFile(path).bytes);
 }
@@ -43,9 +43,11 @@ Settings parseSettings(QByteArrayView fileBytes)
 {
     const IniFile ini = IniFile::fromBytes(fileBytes);
     Settings settings;
-    settings.shoptype = choiceIndex(ini.value(kSection, kShopType));
-    settings.linktype = choiceIndex(ini.value(kSection, kLinkType));
-    settings.linkstr = ini.value(kSection, kLinkText).value_or(QString());
-    settings.picstr = ini.value(kSection, kWatermark).value_or(QString());
+    settings.dataSource =
+        dataSourceOfIndex(choiceIndex(ini.value(kSection, kShopType))).value_or(DataSource::TaoBao);
+    settings.linkKind =
+        linkKindOfIndex(choiceIndex(ini.value(kSection, kLinkType))).value_or(LinkKind::Item);
+    settings.linkText = ini.value(kSection, kLinkText).value_or(QString());
+    settings.watermark = ini.value(kSection, kWatermark).value_or(QString());
     return settings;
 }

@@ -3,6 +3,13 @@
 
 #include <QString>
 
+// The window's command buttons whose caption a worker changes while it runs.
+enum class CommandButton
+{
+    StartHarvest, // "开始搜索"
+    Export,       // "导出CSV"
+};
+
 // Everything a worker may ask of the main window. Every operation may be called from any
 // thread; the window carries each one out on the UI thread, and one worker's calls take effect
 // in the order it made them. Tests implement it with a recording fake.
@@ -15,8 +22,7 @@ public:
     virtual void clearRunLog() = 0;
     virtual void addRunLogLine(const QString &line) = 0;
     virtual void setCountPanel(const QString &text) = 0;
-    // buttonName is the control's object name ("Button6", "Button9", ...).
-    virtual void setButtonCaption(const QString &buttonName, const QString &caption) = 0;
+    virtual void setButtonCaption(CommandButton button, const QString &caption) = 0;
     virtual void setUpdateProgress(qint64 maximum, qint64 position) = 0;
 
     // SetButtonsEnabled: true for the idle state, false for the busy state.
@@ -28,8 +34,8 @@ public:
     virtual int linkCount() = 0;
 
     // Options the workers read at each use.
-    virtual QString watermarkText() = 0; // Edit4
-    virtual bool skipMainPictures() = 0; // cbDL "不下载商品主图"
-    virtual bool skipProperties() = 0;   // cbDLXX "不下载商品属性"
-    virtual bool titleWithPrice() = 0;   // cbDLJG "标题合并价格"
+    virtual QString watermarkText() = 0; // "水印文字"
+    virtual bool skipMainPictures() = 0; // "不下载商品主图"
+    virtual bool skipProperties() = 0;   // "不下载商品属性"
+    virtual bool titleWithPrice() = 0;   // "标题合并价格"
 };

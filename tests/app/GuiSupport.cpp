@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/app/GuiSupport.h"
 
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
 
 #include <QAbstractButton>
@@ -39,7 +39,7 @@ void ModalAnswerer::poll()
 void appendRows(ItemTable &table, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const int row = table.AppendItemRow();
+        const int row = table.appendRow().row;
         table.setCell(ItemTable::ColTitle, row, QStringLiteral("T%1").arg(row));
         table.setCell(ItemTable::ColLink, row, QStringLiteral("http://x/%1").arg(row));
     }
@@ -63,9 +63,9 @@ ScratchWorkingDir::~ScratchWorkingDir()
     QDir::setCurrent(m_previous);
 }
 
-std::unique_ptr<TFrMain> showMainWindow(const QString &databasePath)
+std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath)
 {
-    auto window = std::make_unique<TFrMain>(databasePath);
+    auto window = std::make_unique<MainWindow>(databasePath);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;

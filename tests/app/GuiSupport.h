@@ -13,7 +13,7 @@
 #include <memory>
 
 class ItemTable;
-class TFrMain;
+class MainWindow;
 
 // Answers every modal dialog that appears while it lives, the way a user would: message boxes
 // with the given button (their texts are recorded), other dialogs through the handler.
@@ -68,4 +68,4 @@ private:
 
 // The main window over the cache database at databasePath, shown, on the page of the item
 // table. Empty when the window never became exposed.
-std::unique_ptr<TFrMain> showMainWindow(const QString &databasePath);
+std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath);

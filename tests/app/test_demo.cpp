@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The demo marketplace driven through the window as a new user would: crawl each demo shop
 // for its item links, then harvest them into the item table.
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
 #include "tools/market/demo/DemoMarket.h"
 
@@ -68,7 +68,7 @@ void TestDemo::crawlAndHarvestShop()
     QFETCH(QString, firstTitle);
     QFETCH(QString, firstDelivery);
 
-    TFrMain window(m_dir.filePath(QStringLiteral("DB.sqlite")));
+    MainWindow window(m_dir.filePath(QStringLiteral("DB.sqlite")));
     auto child = [&window](const QString &name) { return window.findChild<QWidget *>(name); };
     window.show();
     qobject_cast<QRadioButton *>(child(QStringLiteral("RadioGroup1Item%1").arg(source)))->click();

@@ -23,13 +23,13 @@ private slots:
 void TestItemTableModel::burstOfAppendsIsOneInsert()
 {
     ItemTable table;
-    table.InitItemTable();
+    table.resetTable();
     ItemTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     for (int i = 0; i < 500; ++i) {
-        const int row = table.AppendItemRow();
+        const int row = table.appendRow().row;
         table.setCell(ItemTable::ColTitle, row, QStringLiteral("t%1").arg(row));
     }
     QTRY_COMPARE(model.rowCount(), 501);
@@ -43,14 +43,14 @@ void TestItemTableModel::burstOfAppendsIsOneInsert()
 void TestItemTableModel::followsWorkersWhileTheUiDeletes()
 {
     ItemTable table;
-    table.InitItemTable();
+    table.resetTable();
     ItemTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QThread *workers[2];
     for (QThread *&worker : workers) {
         worker = QThread::create([&table] {
             for (int i = 0; i < 400; ++i) {
-                const quint64 key = table.rowKey(table.AppendItemRow());
+                const quint64 key = table.rowKey(table.appendRow().row);
                 table.setCellOfKey(key, ItemTable::ColTitle, QStringLiteral("item"));
                 table.setAttributeCellOfKey(key, i % 40, QStringLiteral("p%1").arg(i % 40),
                                             QStringLiteral("v"));
@@ -62,7 +62,7 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
     int deleted = 0;
     while (!workers[0]->isFinished() || !workers[1]->isFinished()) {
         if (table.rowCount() > 3) {
-            table.StringGridDel(2);
+            table.removeRow(2);
             ++deleted;
         }
         QTest::qWait(1);
@@ -82,13 +82,13 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
 void TestItemTableModel::resetAndRestore()
 {
     ItemTable table;
-    table.InitItemTable();
+    table.resetTable();
     ItemTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    table.SetAttributeCell(table.AppendItemRow(), 3, QStringLiteral("颜色"), QStringLiteral("红"));
+    table.setAttributeCell(table.appendRow().row, 3, QStringLiteral("颜色"), QStringLiteral("红"));
     QTRY_COMPARE(model.columnCount(), 16);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-    table.InitItemTable();
+    table.resetTable();
     QTRY_COMPARE(resets.count(), 1);
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.columnCount(), 12);

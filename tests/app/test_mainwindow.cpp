@@ -2,8 +2,8 @@
 // The main window on the real widgets: busy state, hand-over from workers, selection column,
 // popup menu, row deletion, batch edits, link list and data source.
 #include "app/ItemTableView.h"
-#include "app/UMain.h"
-#include "app/editor/UInfoEdit.h"
+#include "app/MainWindow.h"
+#include "app/editor/ItemEditor.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/ItemTable.h"
 #include "tests/app/GuiSupport.h"
@@ -92,7 +92,7 @@ private:
     void replaceTitlesFrom(const QString &path);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
-    std::unique_ptr<TFrMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
     UrlRecorder m_urls;
 };
 
@@ -154,8 +154,8 @@ void TestMainWindow::workerUpdatesArriveInOrder()
         m_window->clearRunLog();
         for (int i = 0; i < 300; ++i)
             m_window->addRunLogLine(QStringLiteral("line %1").arg(i));
-        m_window->setButtonCaption(QStringLiteral("Button9"), QStringLiteral("导出中.."));
-        m_window->setButtonCaption(QStringLiteral("Button9"), QStringLiteral("导出CSV"));
+        m_window->setButtonCaption(CommandButton::Export, QStringLiteral("导出中.."));
+        m_window->setButtonCaption(CommandButton::Export, QStringLiteral("导出CSV"));
         m_window->setButtonsEnabled(false);
         m_window->setButtonsEnabled(true);
     });
@@ -225,7 +225,7 @@ void TestMainWindow::windowIsFourFifthsOfTheScreen()
 {
     QFETCH(int, screen);
     QFETCH(int, window);
-    QCOMPARE(TFrMain::fourFifths(screen), window);
+    QCOMPARE(MainWindow::fourFifths(screen), window);
 }
 
 void TestMainWindow::toolBarSwitchesPages()
@@ -259,7 +259,7 @@ void TestMainWindow::closingTheWindowClosesTheEditor()
     child<QMenu>("PopupMenuGrid")->close();
     QWidget *editor = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (qobject_cast<TFInfoEdit *>(top))
+        if (qobject_cast<ItemEditor *>(top))
             editor = top;
     QTRY_VERIFY(editor && editor->isVisible());
     m_window->close();
@@ -552,7 +552,7 @@ void TestMainWindow::linkTypeChangePutsSampleText()
     memo->setPlainText(QStringLiteral("typed"));
     type->setCurrentIndex(1);
     emit type->activated(1);
-    QCOMPARE(memo->toPlainText(), LinkEntry::sampleText(1, 0));
+    QCOMPARE(memo->toPlainText(), LinkEntry::sampleText(LinkKind::Shop, DataSource::TaoBao));
     QVERIFY(memo->toPlainText().startsWith(QStringLiteral("http://XXXXXXXX.")));
     type->setCurrentIndex(2);
     emit type->activated(2);
@@ -561,9 +561,9 @@ void TestMainWindow::linkTypeChangePutsSampleText()
 
 void TestMainWindow::editorFollowsTheCurrentRow()
 {
-    TFInfoEdit *editor = nullptr;
+    ItemEditor *editor = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<TFInfoEdit *>(top))
+        if (auto *found = qobject_cast<ItemEditor *>(top))
             editor = found;
     QVERIFY(editor);
     appendRows(table(), 3);

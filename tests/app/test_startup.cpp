@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The window's start-up and shutdown against real state files in a working directory of its
 // own: what is restored, what is written, and that a damaged file never stops the start.
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
-#include "storage/StateFiles.h"
+#include "storage/ItemTableFile.h"
+#include "storage/LinkListFile.h"
+#include "storage/SettingsFile.h"
 #include "tests/app/GuiSupport.h"
 #include "util/Config.h"
 
@@ -42,7 +44,7 @@ private slots:
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes);
-    std::unique_ptr<TFrMain> start();
+    std::unique_ptr<MainWindow> start();
     void saveTable(int rows);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
@@ -66,35 +68,35 @@ void TestStartup::writeFile(const QString &name, const QByteArray &bytes)
     out.write(bytes);
 }
 
-std::unique_ptr<TFrMain> TestStartup::start()
+std::unique_ptr<MainWindow> TestStartup::start()
 {
-    return std::make_unique<TFrMain>(file(QStringLiteral("DB.sqlite")));
+    return std::make_unique<MainWindow>(file(QStringLiteral("DB.sqlite")));
 }
 
 void TestStartup::saveTable(int rows)
 {
     ItemTable table;
-    table.InitItemTable();
+    table.resetTable();
     appendRows(table, rows);
-    QVERIFY(SaveItemTable(table, file(statefiles::kItemTableName)).ok());
+    QVERIFY(saveItemTableFile(table, file(kItemTableFileName)).ok());
 }
 
 void TestStartup::savedDataSourceDoesNotEmptyRestoredRows()
 {
     Settings settings;
-    settings.shoptype = 1;
-    settings.linktype = 2;
-    settings.linkstr = QStringLiteral("http://shop.example/x");
-    settings.picstr = QStringLiteral("水印");
-    QVERIFY(WriteSettings(file(statefiles::kSettingsName), settings).ok());
+    settings.dataSource = DataSource::Alibaba;
+    settings.linkKind = LinkKind::ShopCategory;
+    settings.linkText = QStringLiteral("http://shop.example/x");
+    settings.watermark = QStringLiteral("水印");
+    QVERIFY(writeSettingsFile(file(kSettingsFileName), settings).ok());
     saveTable(3);
 
     auto window = start();
     QCOMPARE(window->itemTable().rowCount(), 4);
     QCOMPARE(window->itemTable().cell(ItemTable::ColTitle, 3), QStringLiteral("T3"));
     QVERIFY(findControl<QRadioButton>(*window, "RadioGroup1Item1")->isChecked());
-    QCOMPARE(findControl<QPlainTextEdit>(*window, "edit1")->toPlainText(), settings.linkstr);
-    QCOMPARE(findControl<QLineEdit>(*window, "Edit4")->text(), settings.picstr);
+    QCOMPARE(findControl<QPlainTextEdit>(*window, "edit1")->toPlainText(), settings.linkText);
+    QCOMPARE(findControl<QLineEdit>(*window, "Edit4")->text(), settings.watermark);
     QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
 }
 
@@ -109,10 +111,10 @@ void TestStartup::shutdownWritesSettingsLinksAndTable()
         window->appendLinkIfNew(QStringLiteral("http://a/2"));
         appendRows(window->itemTable(), 2);
     }
-    const Settings settings = ReadSettings(file(statefiles::kSettingsName));
-    QCOMPARE(settings.shoptype, 2);
-    QCOMPARE(settings.linkstr, QStringLiteral("http://a/1"));
-    QCOMPARE(settings.picstr, QStringLiteral("W"));
+    const Settings settings = readSettingsFile(file(kSettingsFileName));
+    QCOMPARE(settings.dataSource, DataSource::PaiPai);
+    QCOMPARE(settings.linkText, QStringLiteral("http://a/1"));
+    QCOMPARE(settings.watermark, QStringLiteral("W"));
 
     auto window = start();
     QCOMPARE(window->linkList().entries(), QStringList({"http://a/1", "http://a/2"}));
@@ -127,7 +129,7 @@ void TestStartup::emptyLinkListKeepsTheSavedOne()
         auto window = start();
         window->appendLinkIfNew(QStringLiteral("http://kept/1"));
     }
-    QFile saved(file(statefiles::kLinkListName));
+    QFile saved(file(kLinkListFileName));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray before = saved.readAll();
     saved.close();
@@ -145,7 +147,7 @@ void TestStartup::emptyLinkListKeepsTheSavedOne()
 void TestStartup::unwritableSettingsStillSaveTheWork()
 {
     // A folder where the settings file belongs: that one write fails.
-    QVERIFY(QDir(m_dir->path()).mkdir(statefiles::kSettingsName));
+    QVERIFY(QDir(m_dir->path()).mkdir(kSettingsFileName));
     ModalAnswerer user;
     {
         auto window = start();
@@ -153,9 +155,9 @@ void TestStartup::unwritableSettingsStillSaveTheWork()
         appendRows(window->itemTable(), 1);
     }
     QCOMPARE(user.texts.size(), 1);
-    QVERIFY(user.texts.first().contains(statefiles::kSettingsName));
-    QVERIFY(QFile::exists(file(statefiles::kLinkListName)));
-    QVERIFY(QFile::exists(file(statefiles::kItemTableName)));
+    QVERIFY(user.texts.first().contains(kSettingsFileName));
+    QVERIFY(QFile::exists(file(kLinkListFileName)));
+    QVERIFY(QFile::exists(file(kItemTableFileName)));
 }
 
 void TestStartup::damagedFilesDoNotStopStartup_data()
@@ -164,11 +166,11 @@ void TestStartup::damagedFilesDoNotStopStartup_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("told");
     QTest::newRow("listnew not a cipher text")
-        << statefiles::kLinkListName << QByteArray("not hex at all") << true;
-    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << false;
+        << kLinkListFileName << QByteArray("not hex at all") << true;
+    QTest::newRow("listnew empty") << kLinkListFileName << QByteArray() << false;
     QTest::newRow("cache not a database")
         << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
-    QTest::newRow("grid.db damaged") << statefiles::kItemTableName << QByteArray("0A1B") << false;
+    QTest::newRow("grid.db damaged") << kItemTableFileName << QByteArray("0A1B") << false;
 }
 
 void TestStartup::damagedFilesDoNotStopStartup()
@@ -176,7 +178,7 @@ void TestStartup::damagedFilesDoNotStopStartup()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, told);
-    if (name != statefiles::kItemTableName)
+    if (name != kItemTableFileName)
         saveTable(2);
     writeFile(name, bytes);
 
@@ -190,7 +192,7 @@ void TestStartup::damagedFilesDoNotStopStartup()
         QTest::qWait(50);
     QCOMPARE(user.texts.isEmpty(), !told);
     // The rest of the start-up ran: the table and the window are there and usable.
-    QCOMPARE(window->itemTable().rowCount(), name == statefiles::kItemTableName ? 1 : 3);
+    QCOMPARE(window->itemTable().rowCount(), name == kItemTableFileName ? 1 : 3);
     QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
     findControl<QPushButton>(*window, "Button3")->click();
     QCOMPARE(window->linkList().count(), 0);

@@ -2,9 +2,9 @@
 // A harvest run started from the window against the local marketplace: the busy state, the
 // Start caption, rows appearing in the view while the window keeps answering.
 #include "app/ItemTableView.h"
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
-#include "storage/StateFiles.h"
+#include "storage/ItemTableFile.h"
 #include "tests/app/GuiSupport.h"
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
@@ -72,7 +72,7 @@ private:
 
     market::MarketServer m_server;
     std::unique_ptr<ScratchWorkingDir> m_dir;
-    std::unique_ptr<TFrMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void TestWindowHarvest::initTestCase()
@@ -187,7 +187,7 @@ void TestWindowHarvest::shutdownStopsTheRunBeforeSaving()
     m_window.reset();
     QVERIFY(clock.elapsed() < 5000);
     ItemTable saved;
-    QVERIFY(LoadItemTable(saved, m_dir->filePath(statefiles::kItemTableName)));
+    QVERIFY(loadItemTableFile(saved, m_dir->filePath(kItemTableFileName)));
     QVERIFY(saved.rowCount() == 2 || saved.rowCount() == 3);
     QCOMPARE(saved.cell(ItemTable::ColTitle, 1), QStringLiteral("一号"));
     QCOMPARE(m_server.requestCount(QStringLiteral("/item.htm?id=3")), 0);

@@ -69,7 +69,7 @@ void TestLinkEntry::add()
     RecordingWindow window;
     LinkEntry entry(links, window);
 
-    const LinkEntry::AddResult result = entry.add(memo, linkType, dataSource);
+    const LinkEntry::AddResult result = entry.add(memo, LinkKind(linkType), DataSource(dataSource));
 
     QCOMPARE(result.linkText, linkText);
     QCOMPARE(result.alreadyAdded, alreadyAdded);
@@ -112,7 +112,7 @@ void TestLinkEntry::sampleText()
     config.taobaoShopDomain = QStringLiteral("taobao.example");
     config.alibabaShopDomain = QStringLiteral("1688.example");
     setAppConfig(config);
-    QCOMPARE(LinkEntry::sampleText(linkType, dataSource), text);
+    QCOMPARE(LinkEntry::sampleText(LinkKind(linkType), DataSource(dataSource)), text);
 }
 
 void TestLinkEntry::removeAndClearGiveBackWhatTheyRemoved()

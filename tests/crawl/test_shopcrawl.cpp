@@ -33,7 +33,7 @@ private slots:
     void failedFirstPageAddsNothing_data();
     void failedFirstPageAddsNothing();
     void failedLaterPageIsPassedOver();
-    void hostThatIsNoValidPatternEndsTheCrawl();
+    void hostThatIsNoValidPatternFindsNoItems();
 
     void addStartsTheCrawlerOfTheDataSource_data();
     void addStartsTheCrawlerOfTheDataSource();
@@ -183,7 +183,7 @@ void TestShopCrawl::taobaoShopWalksEveryPageOnce()
 
     QElapsedTimer clock;
     clock.start();
-    CollectTaoBaoShopLinks(m_server->url(linkPath), linkType, window);
+    collectTaoBaoShopLinks(m_server->url(linkPath), LinkKind(linkType), window);
 
     QCOMPARE(targets(), expectedTargets); // page 4 is never asked for
     // 1002 is on pages 1 and 2; 1011 is written in capitals; 5555 is on another host; the
@@ -253,7 +253,7 @@ void TestShopCrawl::taobaoPages()
     RecordingWindow window;
     window.links.replaceAll(before);
 
-    CollectTaoBaoShopLinks(m_server->url(QStringLiteral("/s")), 1, window);
+    collectTaoBaoShopLinks(m_server->url(QStringLiteral("/s")), LinkKind::Shop, window);
 
     QCOMPARE(window.links.entries(), after);
     QCOMPARE(m_server->requests().size(), pagesFetched);
@@ -303,7 +303,7 @@ void TestShopCrawl::alibabaShopWalksEveryPageOnce()
                      QStringLiteral("shop-1688/offerlist-%1.gbk.htm").arg(page));
     RecordingWindow window;
 
-    Collect1688ShopLinks(m_server->url(link), linkType, window);
+    collect1688ShopLinks(m_server->url(link), LinkKind(linkType), window);
 
     QCOMPARE(targets(), expectedTargets);
     QCOMPARE(window.links.entries(), expectedLinks);
@@ -354,7 +354,7 @@ void TestShopCrawl::alibabaPages()
               .toUtf8());
     RecordingWindow window;
 
-    Collect1688ShopLinks(m_server->url(QStringLiteral("/c.htm")), 2, window);
+    collect1688ShopLinks(m_server->url(QStringLiteral("/c.htm")), LinkKind::ShopCategory, window);
 
     QCOMPARE(window.links.entries(), after);
     QCOMPARE(m_server->requests().size(), pagesFetched);
@@ -392,9 +392,9 @@ void TestShopCrawl::failedFirstPageAddsNothing()
 
     const QString link = m_server->url(QStringLiteral("/s"));
     if (dataSource == 0)
-        CollectTaoBaoShopLinks(link, 1, window);
+        collectTaoBaoShopLinks(link, LinkKind::Shop, window);
     else
-        Collect1688ShopLinks(link, 1, window);
+        collect1688ShopLinks(link, LinkKind::Shop, window);
 
     QCOMPARE(targets(), QStringList{firstTarget});
     QCOMPARE(window.links.entries(), QStringList{QStringLiteral("listed before")});
@@ -413,14 +413,14 @@ void TestShopCrawl::failedLaterPageIsPassedOver()
                  QStringLiteral("shop-taobao/search-3.gbk.htm"));
     RecordingWindow window;
 
-    CollectTaoBaoShopLinks(m_server->url(QStringLiteral("/shop1")), 1, window);
+    collectTaoBaoShopLinks(m_server->url(QStringLiteral("/shop1")), LinkKind::Shop, window);
 
     QCOMPARE(m_server->requests().size(), 3);
     QCOMPARE(window.links.entries(), taobaoLinks({1001, 1002, 1003, 1004, 1009, 1010, 1011}));
     QCOMPARE(window.events(), crawlEvents(7));
 }
 
-void TestShopCrawl::hostThatIsNoValidPatternEndsTheCrawl()
+void TestShopCrawl::hostThatIsNoValidPatternFindsNoItems()
 {
     Config config = appConfig();
     config.taobaoItemHost = QStringLiteral("item.taobao.com(");
@@ -430,7 +430,7 @@ void TestShopCrawl::hostThatIsNoValidPatternEndsTheCrawl()
                                                .toUtf8());
     RecordingWindow window;
 
-    CollectTaoBaoShopLinks(m_server->url(QStringLiteral("/s")), 1, window);
+    collectTaoBaoShopLinks(m_server->url(QStringLiteral("/s")), LinkKind::Shop, window);
 
     QVERIFY(window.links.entries().isEmpty());
     QCOMPARE(window.events(), crawlEvents(0));
@@ -460,7 +460,8 @@ void TestShopCrawl::addStartsTheCrawlerOfTheDataSource()
     const QString link = m_server->url(QStringLiteral("/s"));
 
     const LinkEntry::AddResult result =
-        entry.add(QStringLiteral("  ") + link + QStringLiteral("\n"), linkType, dataSource);
+        entry.add(QStringLiteral("  ") + link + QStringLiteral("\n"), LinkKind(linkType),
+                  DataSource(dataSource));
 
     QCOMPARE(result.linkText, link);
     QVERIFY(result.crawlStarted);
@@ -521,7 +522,8 @@ void TestShopCrawl::removeAndClearDuringACrawlLoseNothing()
             ++removed[text];
     };
 
-    QVERIFY(entry.add(m_server->url(QStringLiteral("/s")), 1, 0).crawlStarted);
+    QVERIFY(entry.add(m_server->url(QStringLiteral("/s")), LinkKind::Shop, DataSource::TaoBao)
+                .crawlStarted);
     auto *random = QRandomGenerator::global();
     QElapsedTimer clock;
     clock.start();
@@ -561,7 +563,7 @@ void TestShopCrawl::stopWorkersCutsASlowCrawlOffTheWindow()
     RecordingWindow window;
     LinkEntry entry(links, window);
 
-    entry.add(m_server->url(QStringLiteral("/s")), 1, 0);
+    entry.add(m_server->url(QStringLiteral("/s")), LinkKind::Shop, DataSource::TaoBao);
     QTRY_COMPARE(m_server->requests().size(), 1);
     QVERIFY(!entry.stopWorkers(100)); // still waiting for its first page
 

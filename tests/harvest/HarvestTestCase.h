@@ -20,7 +20,7 @@ class HarvestTestCase : public QObject
 
 protected:
     // source: the data source that harvest() runs.
-    explicit HarvestTestCase(int source = 0) : m_source(source) {}
+    explicit HarvestTestCase(DataSource source = DataSource::TaoBao) : m_source(source) {}
 
     // Runs a harvest of the links and waits for its end.
     [[nodiscard]] bool harvest(const QStringList &links)
@@ -50,5 +50,5 @@ private slots:
     }
 
 private:
-    const int m_source;
+    const DataSource m_source;
 };

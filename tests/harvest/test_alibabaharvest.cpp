@@ -31,7 +31,7 @@ class TestAlibabaHarvest : public HarvestTestCase
     Q_OBJECT
 
 public:
-    TestAlibabaHarvest() : HarvestTestCase(1) {}
+    TestAlibabaHarvest() : HarvestTestCase(DataSource::Alibaba) {}
 
 private slots:
     void fullOfferFillsTheRow();

@@ -59,9 +59,9 @@ void TestHarvestRun::nothingToDo()
     QFETCH(int, source);
     HarvestRun run(*m_table, *m_window);
     QSignalSpy finished(&run, &HarvestRun::finished);
-    run.start(source, {});
+    run.start(DataSource(source), {});
     QVERIFY(finished.count() == 1 || finished.wait(5000));
-    QCOMPARE(run.ThreadsRunning(), 0);
+    QCOMPARE(run.runningWorkers(), 0);
     QCOMPARE(m_window->events(), kRunEvents);
     QCOMPARE(m_table->rowCount(), 1);
     QVERIFY(m_market.server.requests().isEmpty());
@@ -81,17 +81,17 @@ void TestHarvestRun::workersRunAtOnce()
     QStringList eventsMidway;
     // Fires inside the run's wait: the event loop keeps running while the workers do.
     QTimer::singleShot(700, this, [&] {
-        runningMidway = run.ThreadsRunning();
+        runningMidway = run.runningWorkers();
         rowsMidway = m_table->rowCount();
         eventsMidway = m_window->events();
         m_window->watermark = QStringLiteral("后来的水印");
     });
-    run.start(2, {item(1), item(2), item(3)});
+    run.start(DataSource::PaiPai, {item(1), item(2), item(3)});
 
     QCOMPARE(runningMidway, 1);
     QCOMPARE(rowsMidway, 3);
     QCOMPARE(eventsMidway, kRunEvents.mid(0, 2));
-    QCOMPARE(run.ThreadsRunning(), 0);
+    QCOMPARE(run.runningWorkers(), 0);
     QCOMPARE(m_window->events(), kRunEvents);
     QCOMPARE(m_table->rowCount(), 4);
     const QList<QStringList> rows = m_table->snapshot();
@@ -116,9 +116,9 @@ void TestHarvestRun::failingWorkerStillCountsDown()
     m_market.serveGbk("/item.htm?id=3", itemPage("三"));
     HarvestRun run(*m_table, *m_window);
     QSignalSpy finished(&run, &HarvestRun::finished);
-    run.start(2, {item(1), item(2), item(3)});
+    run.start(DataSource::PaiPai, {item(1), item(2), item(3)});
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(run.ThreadsRunning(), 0);
+    QCOMPARE(run.runningWorkers(), 0);
     QCOMPARE(m_window->events(), kRunEvents);
     QCOMPARE(m_table->rowCount(), 3);
     QStringList titles{m_table->cell(ItemTable::ColTitle, 1),
@@ -135,7 +135,7 @@ void TestHarvestRun::stopWorkersEndsAWalk()
         links.append(item(n));
     HarvestRun run(*m_table, *m_window);
     QSignalSpy finished(&run, &HarvestRun::finished);
-    run.start(0, links);
+    run.start(DataSource::TaoBao, links);
     QTRY_VERIFY_WITH_TIMEOUT(m_table->rowCount() > 1, 5000);
     QVERIFY(run.stopWorkers(5000));
     const int rows = m_table->rowCount();
@@ -151,8 +151,8 @@ void TestHarvestRun::secondStartWhileRunningIsIgnored()
     m_market.serveGbk("/item.htm?id=2", itemPage("二"));
     HarvestRun run(*m_table, *m_window);
     QSignalSpy finished(&run, &HarvestRun::finished);
-    run.start(0, {item(1)});
-    run.start(2, {item(2)});
+    run.start(DataSource::TaoBao, {item(1)});
+    run.start(DataSource::PaiPai, {item(2)});
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(m_window->events(), kRunEvents);

@@ -14,7 +14,7 @@ namespace {
 void fillTitles(ItemTable &table, const QStringList &titles)
 {
     for (const QString &title : titles)
-        table.setCell(ItemTable::ColTitle, table.AppendItemRow(), title);
+        table.setCell(ItemTable::ColTitle, table.appendRow().row, title);
 }
 
 QStringList column(const ItemTable &table, int col, int firstRow = 1)
@@ -106,9 +106,9 @@ void TestItemTable::resetGivesHeaderRowAndWidths()
 {
     ItemTable table;
     fillTitles(table, {"a", "b"});
-    table.SetAttributeCell(1, 2, "P", "p");
+    table.setAttributeCell(1, 2, "P", "p");
     QSignalSpy reset(&table, &ItemTable::tableReset);
-    table.InitItemTable();
+    table.resetTable();
     QCOMPARE(reset.count(), 1);
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.colCount(), 12);
@@ -126,8 +126,8 @@ void TestItemTable::appendNumbersAndSelects()
 {
     ItemTable table;
     QSignalSpy appended(&table, &ItemTable::rowsAppended);
-    QCOMPARE(table.AppendItemRow(), 1);
-    QCOMPARE(table.AppendItemRow(), 2);
+    QCOMPARE(table.appendRow().row, 1);
+    QCOMPARE(table.appendRow().row, 2);
     QCOMPARE(column(table, ItemTable::ColNo), QStringList({"1", "2"}));
     QCOMPARE(column(table, ItemTable::ColSelect), QStringList({" ", " "}));
     QCOMPARE(table.rowCount(), 3);
@@ -153,7 +153,7 @@ void TestItemTable::deleteRow()
     QFETCH(QStringList, titlesAfter);
     ItemTable table;
     fillTitles(table, {"a", "b", "c", "d", "e"});
-    table.StringGridDel(row);
+    table.removeRow(row);
     QCOMPARE(column(table, ItemTable::ColTitle), titlesAfter);
     QCOMPARE(column(table, ItemTable::ColNo), numbers(1, int(titlesAfter.size())));
     QCOMPARE(table.rowCount(), titlesAfter.size() + 1);
@@ -163,7 +163,7 @@ void TestItemTable::deleteRow()
 
     ItemTable single;
     fillTitles(single, {"only"});
-    single.StringGridDel(1);
+    single.removeRow(1);
     QCOMPARE(single.rowCount(), 1);
 }
 
@@ -217,7 +217,7 @@ void TestItemTable::attributeCells()
     fillTitles(table, {"a", "b"});
     for (const QString &step : steps) {
         const QStringList f = step.split(u'|');
-        table.SetAttributeCell(f[0].toInt(), f[1].toInt(), f[2], f[3]);
+        table.setAttributeCell(f[0].toInt(), f[1].toInt(), f[2], f[3]);
     }
     QCOMPARE(table.colCount(), colCount);
     QCOMPARE(table.snapshot().first().mid(12), headers);
@@ -241,7 +241,7 @@ void TestItemTable::writesOutsideTheTableAreDropped()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(table.colCount(), 12);
     QCOMPARE(table.rowCount(), 2);
-    table.SetAttributeCell(1, 0, "P", "p");
+    table.setAttributeCell(1, 0, "P", "p");
     QCOMPARE(table.cell(12, 1), QStringLiteral("p"));
     QCOMPARE(table.cell(12, 2), QString());
 }
@@ -256,7 +256,7 @@ void TestItemTable::keyedWritesFollowTheirRow()
     QCOMPARE(table.rowKey(2), second.key);
     QVERIFY(first.key != second.key && second.key != third.key);
 
-    table.StringGridDel(first.row);
+    table.removeRow(first.row);
     QCOMPARE(table.rowOfKey(first.key), -1);
     QCOMPARE(table.rowOfKey(second.key), 1);
     QVERIFY(table.setCellOfKey(second.key, ItemTable::ColTitle, "second"));
@@ -266,7 +266,7 @@ void TestItemTable::keyedWritesFollowTheirRow()
     QCOMPARE(table.cellOfKey(third.key, 12), QStringLiteral("third"));
 
     // The writes of a deleted row's worker go nowhere.
-    table.StringGridDel(table.rowOfKey(third.key));
+    table.removeRow(table.rowOfKey(third.key));
     QVERIFY(!table.setCellOfKey(third.key, ItemTable::ColTitle, "late"));
     QVERIFY(!table.setAttributeCellOfKey(third.key, 1, "Q", "late"));
     QCOMPARE(table.cellOfKey(third.key, ItemTable::ColTitle), QString());
@@ -274,7 +274,7 @@ void TestItemTable::keyedWritesFollowTheirRow()
     QCOMPARE(table.colCount(), 13);
 
     // Keys are never reused, not even after a reset.
-    table.InitItemTable();
+    table.resetTable();
     const ItemTable::AppendedRow again = table.appendRow();
     QCOMPARE(again.row, 1);
     QVERIFY(again.key != first.key && again.key != second.key && again.key != third.key);
@@ -286,7 +286,7 @@ void TestItemTable::snapshotAndReplaceAll()
 {
     ItemTable source;
     fillTitles(source, {"a", "b"});
-    source.SetAttributeCell(2, 1, "Q", "q");
+    source.setAttributeCell(2, 1, "Q", "q");
     const QList<QStringList> rows = source.snapshot();
     QCOMPARE(rows.size(), 3);
     for (const QStringList &row : rows)
@@ -318,7 +318,7 @@ void TestItemTable::selectedRows()
     table.setCell(ItemTable::ColSelect, 2, QString());
     table.setCell(ItemTable::ColSelect, 4, QString());
     QCOMPARE(table.selectedRows(), QList<int>({1, 3}));
-    table.InitItemTable();
+    table.resetTable();
     QCOMPARE(table.selectedRows(), QList<int>());
 }
 
@@ -375,7 +375,7 @@ void TestItemTable::workerWritesWhileRowsAreDeleted()
     while (!done) {
         const int rows = table.rowCount();
         if (rows > 3) {
-            table.StringGridDel(rows / 2);
+            table.removeRow(rows / 2);
             ++deleted;
         }
     }
@@ -398,14 +398,14 @@ void TestItemTable::signalsFollowTheChanges()
     std::atomic<bool> done{false};
     std::unique_ptr<QThread> worker(QThread::create([&] {
         for (int n = 0; n < 20000; ++n)
-            table.AppendItemRow();
+            table.appendRow().row;
         done = true;
     }));
     worker->start();
     while (!done) {
         const int rows = table.rowCount();
         if (rows > 2)
-            table.StringGridDel(rows - 1);
+            table.removeRow(rows - 1);
     }
     QVERIFY(worker->wait(60000));
     QCOMPARE(mirror.faults(), 0);

@@ -33,7 +33,7 @@ class TestTaoBaoHarvest : public HarvestTestCase
     Q_OBJECT
 
 public:
-    TestTaoBaoHarvest() : HarvestTestCase(0) {}
+    TestTaoBaoHarvest() : HarvestTestCase(DataSource::TaoBao) {}
 
 private slots:
     void fullPageFillsTheRow();

@@ -84,8 +84,8 @@ void TestAES::knownCipherTexts()
     QFETCH(QString, password);
     QFETCH(int, keySizeCode);
     QFETCH(QString, cipher);
-    QCOMPARE(EncryptText(text, password, keySizeCode), cipher);
-    QCOMPARE(DecryptText(cipher, password, keySizeCode), text);
+    QCOMPARE(encipherText(text, password, keySizeCode), cipher);
+    QCOMPARE(decipherText(cipher, password, keySizeCode), text);
 }
 
 void TestAES::lengthPrefixAndBlocks_data()
@@ -109,34 +109,34 @@ void TestAES::lengthPrefixAndBlocks()
     QFETCH(QString, text);
     QFETCH(QString, prefix);
     QFETCH(int, digits);
-    const QString cipher = EncryptText(text, "qvtm", 0);
+    const QString cipher = encipherText(text, "qvtm", 0);
     QCOMPARE(cipher.size(), digits);
     QCOMPARE(cipher.left(16), prefix);
     QCOMPARE(cipher, cipher.toUpper());
-    QCOMPARE(DecryptText(cipher, "qvtm", 0), trimText(text));
+    QCOMPARE(decipherText(cipher, "qvtm", 0), trimText(text));
 }
 
 void TestAES::blanksAroundTextAreTrimmed()
 {
-    QCOMPARE(EncryptText("  abc\r\n", "qvtm", 0), EncryptText("abc", "qvtm", 0));
-    QCOMPARE(EncryptText(QString::fromLatin1("abc\0\x1f", 5), "qvtm", 0),
-             EncryptText("abc", "qvtm", 0));
+    QCOMPARE(encipherText("  abc\r\n", "qvtm", 0), encipherText("abc", "qvtm", 0));
+    QCOMPARE(encipherText(QString::fromLatin1("abc\0\x1f", 5), "qvtm", 0),
+             encipherText("abc", "qvtm", 0));
 }
 
 void TestAES::equalBlocksGiveEqualCipherBlocks()
 {
     const QString block = "0123456789ABCDEF";
-    const QString first = EncryptText(block + "first text", "p", 0);
-    const QString second = EncryptText(block + "second text!", "p", 0);
-    QCOMPARE(EncryptText(block + "first text", "p", 0), first);
+    const QString first = encipherText(block + "first text", "p", 0);
+    const QString second = encipherText(block + "second text!", "p", 0);
+    QCOMPARE(encipherText(block + "first text", "p", 0), first);
     QCOMPARE(first.mid(16, 32), second.mid(16, 32));
     QVERIFY(first.mid(48) != second.mid(48));
 }
 
 void TestAES::lowerCaseDigitsDecipher()
 {
-    const QString cipher = EncryptText(QStringLiteral("颜色:红色"), "vorn", 0);
-    QCOMPARE(DecryptText(cipher.toLower(), "vorn", 0), QStringLiteral("颜色:红色"));
+    const QString cipher = encipherText(QStringLiteral("颜色:红色"), "vorn", 0);
+    QCOMPARE(decipherText(cipher.toLower(), "vorn", 0), QStringLiteral("颜色:红色"));
 }
 
 void TestAES::decipherErrors_data()
@@ -160,7 +160,7 @@ void TestAES::decipherErrors()
     QFETCH(QString, cipher);
     QFETCH(QString, error);
     try {
-        DecryptText(cipher, "qvtm", 0);
+        decipherText(cipher, "qvtm", 0);
         QFAIL("no error raised");
     } catch (const CipherError &e) {
         QCOMPARE(QString::fromLatin1(e.what()), error);
@@ -200,7 +200,7 @@ void TestAES::roundTrip()
     QFETCH(QString, password);
     QFETCH(int, keySizeCode);
     QFETCH(QString, expected);
-    QCOMPARE(DecryptText(EncryptText(text, password, keySizeCode), password, keySizeCode),
+    QCOMPARE(decipherText(encipherText(text, password, keySizeCode), password, keySizeCode),
              expected);
 }
 
@@ -224,10 +224,10 @@ void TestAES::longTextMatchesBlockFunction()
 
 void TestAES::wrongPasswordIsNotDetected()
 {
-    const QString cipher = EncryptText("a secret link list", "vorn", 0);
+    const QString cipher = encipherText("a secret link list", "vorn", 0);
     QString other;
     try {
-        other = DecryptText(cipher, "qvtm", 0);
+        other = decipherText(cipher, "qvtm", 0);
     } catch (const CipherError &) {
         QFAIL("a wrong password must not raise");
     }
@@ -236,8 +236,8 @@ void TestAES::wrongPasswordIsNotDetected()
 
 void TestAES::unknownKeySizeCodeIsRejected()
 {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EncryptText("x", "p", 3));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DecryptText("", "p", -1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, encipherText("x", "p", 3));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, decipherText("", "p", -1));
 }
 
 QTEST_GUILESS_MAIN(TestAES)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "storage/PageCache.h"
 #include "tools/market/MarketServer.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 #include <QFile>
 #include <QMutex>
@@ -99,7 +99,7 @@ std::unique_ptr<PageCache> TestPageCache::makeCache(const QString &password)
 void TestPageCache::firstStartCreatesStore()
 {
     auto cache = makeCache();
-    QVERIFY(cache->initializeDB(m_path));
+    QVERIFY(cache->open(m_path));
     QVERIFY(QFile::exists(m_path));
     QCOMPARE(m_messages, QStringList());
     QVERIFY(cache->isOpen());
@@ -107,25 +107,25 @@ void TestPageCache::firstStartCreatesStore()
     // Every later start opens the same store and purges it without a word.
     cache.reset();
     cache = makeCache();
-    QVERIFY(cache->initializeDB(m_path));
+    QVERIFY(cache->open(m_path));
     QCOMPARE(m_messages, QStringList());
 }
 
 void TestPageCache::sameAddressFetchedOnce()
 {
     auto cache = makeCache();
-    QVERIFY(cache->initializeDB(m_path));
-    TC client(testConfig());
+    QVERIFY(cache->open(m_path));
+    WebClient client(testConfig());
     // Addresses of any length are kept: well beyond what a 200-character column held.
     const QString address = url("/props?cid=" + QString(400, u'7'));
-    QCOMPARE(cache->CachedGetText(client, address), "{\"props\":[\"颜色\"]}");
-    QCOMPARE(cache->CachedGetText(client, address), "{\"props\":[\"颜色\"]}");
+    QCOMPARE(cache->fetchCached(client, address), "{\"props\":[\"颜色\"]}");
+    QCOMPARE(cache->fetchCached(client, address), "{\"props\":[\"颜色\"]}");
     QCOMPARE(m_server.requestCount("/props"), 1);
 
     // The row is in the file: another run finds it too.
     cache = makeCache();
-    QVERIFY(cache->initializeDB(m_path));
-    QCOMPARE(cache->CachedGetText(client, address), "{\"props\":[\"颜色\"]}");
+    QVERIFY(cache->open(m_path));
+    QCOMPARE(cache->fetchCached(client, address), "{\"props\":[\"颜色\"]}");
     QCOMPARE(m_server.requestCount("/props"), 1);
     // Neither the address nor the answer can be read in the file.
     const QByteArray file = readBytes(m_path);
@@ -155,10 +155,10 @@ void TestPageCache::everyAnswerIsStored()
     QFETCH(QString, answer);
     m_server.route("/answer", route);
     auto cache = makeCache();
-    QVERIFY(cache->initializeDB(m_path));
-    TC client(testConfig());
-    QCOMPARE(cache->CachedGetText(client, url("/answer")), answer);
-    QCOMPARE(cache->CachedGetText(client, url("/answer")), answer);
+    QVERIFY(cache->open(m_path));
+    WebClient client(testConfig());
+    QCOMPARE(cache->fetchCached(client, url("/answer")), answer);
+    QCOMPARE(cache->fetchCached(client, url("/answer")), answer);
     QCOMPARE(m_server.requestCount("/answer"), 1);
 }
 
@@ -175,36 +175,36 @@ void TestPageCache::rowsOlderThanCutOffArePurged()
 {
     QFETCH(bool, atStartUp);
     auto cache = makeCache();
-    QVERIFY(cache->initializeDB(m_path));
-    TC client(testConfig());
+    QVERIFY(cache->open(m_path));
+    WebClient client(testConfig());
     m_now = QDateTime(QDate(2015, 1, 1), QTime(23, 59));
-    cache->CachedGetText(client, url("/props?old"));
+    cache->fetchCached(client, url("/props?old"));
     m_now = QDateTime(QDate(2015, 1, 2), QTime(0, 0));
-    cache->CachedGetText(client, url("/props?kept"));
+    cache->fetchCached(client, url("/props?kept"));
 
     m_now = QDateTime(QDate(2015, 1, 17), QTime(10, 30));
     if (atStartUp) {
         cache = makeCache();
-        QVERIFY(cache->initializeDB(m_path));
+        QVERIFY(cache->open(m_path));
     } else {
         QVERIFY(cache->clearTemporaryData());
     }
     QCOMPARE(m_messages, QStringList());
-    cache->CachedGetText(client, url("/props?old"));
-    cache->CachedGetText(client, url("/props?kept"));
+    cache->fetchCached(client, url("/props?old"));
+    cache->fetchCached(client, url("/props?kept"));
     QCOMPARE(m_server.requestCount("/props?old"), 2);
     QCOMPARE(m_server.requestCount("/props?kept"), 1);
 }
 
 void TestPageCache::storeOfAnotherPasswordFindsNothing()
 {
-    TC client(testConfig());
+    WebClient client(testConfig());
     auto cache = makeCache("one installation");
-    QVERIFY(cache->initializeDB(m_path));
-    cache->CachedGetText(client, url("/props"));
+    QVERIFY(cache->open(m_path));
+    cache->fetchCached(client, url("/props"));
     cache = makeCache("another installation");
-    QVERIFY(cache->initializeDB(m_path));
-    QCOMPARE(cache->CachedGetText(client, url("/props")), "{\"props\":[\"颜色\"]}");
+    QVERIFY(cache->open(m_path));
+    QCOMPARE(cache->fetchCached(client, url("/props")), "{\"props\":[\"颜色\"]}");
     QCOMPARE(m_server.requestCount("/props"), 2);
 }
 
@@ -221,7 +221,7 @@ void TestPageCache::unusableStore()
 {
     QFETCH(bool, laterVersion);
     if (laterVersion) {
-        QVERIFY(makeCache()->initializeDB(m_path));
+        QVERIFY(makeCache()->open(m_path));
         setSchemaVersion(m_path, 2);
     } else {
         QFile file(m_path);
@@ -231,11 +231,11 @@ void TestPageCache::unusableStore()
     const QByteArray before = readBytes(m_path);
 
     auto cache = makeCache();
-    QVERIFY(!cache->initializeDB(m_path));
+    QVERIFY(!cache->open(m_path));
     QVERIFY(!cache->lastError().isEmpty());
     QCOMPARE(m_messages, QStringList());
-    TC client(testConfig());
-    QCOMPARE(cache->CachedGetText(client, url("/props")), QString());
+    WebClient client(testConfig());
+    QCOMPARE(cache->fetchCached(client, url("/props")), QString());
     QCOMPARE(m_server.requestCount("/props"), 0);
     QVERIFY(!cache->clearTemporaryData());
     QCOMPARE(m_messages, QStringList{PageCache::kClearFailed});
@@ -245,10 +245,10 @@ void TestPageCache::unusableStore()
 void TestPageCache::storeThatCannotBeCreated()
 {
     auto cache = makeCache();
-    QVERIFY(!cache->initializeDB(m_dir->filePath("no such folder/DB.sqlite")));
+    QVERIFY(!cache->open(m_dir->filePath("no such folder/DB.sqlite")));
     QCOMPARE(m_messages, QStringList{PageCache::kCreateFailed});
-    TC client(testConfig());
-    QCOMPARE(cache->CachedGetText(client, url("/props")), QString());
+    WebClient client(testConfig());
+    QCOMPARE(cache->fetchCached(client, url("/props")), QString());
 }
 
 // The export worker looks up while the UI thread purges. The worker's rows are stored in 2015,
@@ -269,16 +269,16 @@ void TestPageCache::lookupsWhileThePurgeRuns()
             return QThread::currentThread() == ui ? QDateTime(QDate(2015, 2, 20), QTime(9, 0))
                                                   : QDateTime(QDate(2015, 1, 1), QTime(9, 0));
         });
-    QVERIFY(cache.initializeDB(m_path));
+    QVERIFY(cache.open(m_path));
 
     std::atomic<int> wrong = 0;
     std::atomic<bool> done = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        TC client(testConfig());
+        WebClient client(testConfig());
         for (int round = 0; round < 10; ++round) {
             for (int i = 0; i < kAddresses; ++i) {
                 const QString answer =
-                    cache.CachedGetText(client, url(QStringLiteral("/props?id=%1").arg(i)));
+                    cache.fetchCached(client, url(QStringLiteral("/props?id=%1").arg(i)));
                 if (answer != QStringLiteral("answer %1").arg(i))
                     ++wrong;
             }
@@ -288,7 +288,7 @@ void TestPageCache::lookupsWhileThePurgeRuns()
     worker->start();
     int purges = 0;
     while (!done) {
-        QVERIFY(cache.PurgeCache("purge failed"));
+        QVERIFY(cache.purgeOldRows("purge failed"));
         ++purges;
         QThread::msleep(1);
     }

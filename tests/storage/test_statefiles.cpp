@@ -2,8 +2,12 @@
 #include "crawl/LinkList.h"
 #include "harvest/ItemTable.h"
 #include "storage/AES.h"
-#include "storage/StateFiles.h"
+#include "storage/FileIO.h"
+#include "storage/ItemTableFile.h"
+#include "storage/LinkListFile.h"
+#include "storage/SettingsFile.h"
 #include "util/CodePage936.h"
+#include "util/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +20,19 @@
 
 using Rows = QList<QStringList>;
 
+// Settings by the numbers the file keeps for the two choices.
+Settings settingsOf(int dataSource, int linkKind, const QString &linkText, const QString &watermark)
+{
+    return {DataSource(dataSource), LinkKind(linkKind), linkText, watermark};
+}
+
 // Found by QCOMPARE through argument-dependent lookup, for readable failures.
 char *toString(const Settings &settings)
 {
     return QTest::toString(QStringLiteral("{%1, %2, \"%3\", \"%4\"}")
-                               .arg(settings.shoptype)
-                               .arg(settings.linktype)
-                               .arg(settings.linkstr, settings.picstr));
+                               .arg(int(settings.dataSource))
+                               .arg(int(settings.linkKind))
+                               .arg(settings.linkText, settings.watermark));
 }
 
 namespace {
@@ -113,7 +123,7 @@ private slots:
     void interruptedWriteKeepsEarlierFile();
 
 private:
-    QString filePath(const QString &name) const { return statefiles::path(m_dir->path(), name); }
+    QString filePath(const QString &name) const { return platform::joinPath(m_dir->path(), name); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -125,41 +135,41 @@ void TestStateFiles::init()
 
 void TestStateFiles::settingsMissingFileGivesDefaults()
 {
-    QCOMPARE(ReadSettings(filePath(statefiles::kSettingsName)), Settings());
-    QCOMPARE(Settings().shoptype, 0);
-    QCOMPARE(Settings().linktype, 0);
+    QCOMPARE(readSettingsFile(filePath(kSettingsFileName)), Settings());
+    QCOMPARE(Settings().dataSource, DataSource::TaoBao);
+    QCOMPARE(Settings().linkKind, LinkKind::Item);
 }
 
 void TestStateFiles::settingsRoundTrip_data()
 {
     QTest::addColumn<Settings>("written");
     QTest::addColumn<Settings>("read");
-    QTest::newRow("plain") << Settings{1, 2, "https://shop1.example/item.htm?id=1", "水印"}
-                           << Settings{1, 2, "https://shop1.example/item.htm?id=1", "水印"};
+    QTest::newRow("plain") << settingsOf(1, 2, "https://shop1.example/item.htm?id=1", "水印")
+                           << settingsOf(1, 2, "https://shop1.example/item.htm?id=1", "水印");
     QTest::newRow("texts trimmed")
-        << Settings{2, 1, "  \tlink\r\n", " mark "} << Settings{2, 1, "link", "mark"};
+        << settingsOf(2, 1, "  \tlink\r\n", " mark ") << settingsOf(2, 1, "link", "mark");
     QTest::newRow("memo with a line break gives its first line")
-        << Settings{0, 0, "first\r\nshoptype=2\r\n[other]", "after"}
-        << Settings{0, 0, "first", "after"};
+        << settingsOf(0, 0, "first\r\nshoptype=2\r\n[other]", "after")
+        << settingsOf(0, 0, "first", "after");
     QTest::newRow("quoted texts kept")
-        << Settings{0, 0, "\"quoted\"", "'x'"} << Settings{0, 0, "\"quoted\"", "'x'"};
+        << settingsOf(0, 0, "\"quoted\"", "'x'") << settingsOf(0, 0, "\"quoted\"", "'x'");
     QTest::newRow("outside code page 936")
-        << Settings{0, 0, "a😀b", ""} << Settings{0, 0, "a?b", ""};
+        << settingsOf(0, 0, "a😀b", "") << settingsOf(0, 0, "a?b", "");
 }
 
 void TestStateFiles::settingsRoundTrip()
 {
     QFETCH(Settings, written);
     QFETCH(Settings, read);
-    const QString path = filePath(statefiles::kSettingsName);
-    QVERIFY(WriteSettings(path, written).ok());
-    QCOMPARE(ReadSettings(path), read);
+    const QString path = filePath(kSettingsFileName);
+    QVERIFY(writeSettingsFile(path, written).ok());
+    QCOMPARE(readSettingsFile(path), read);
 }
 
 void TestStateFiles::settingsFileIsCodePage936()
 {
-    const QString path = filePath(statefiles::kSettingsName);
-    QVERIFY(WriteSettings(path, {1, 2, "链接", "水印"}).ok());
+    const QString path = filePath(kSettingsFileName);
+    QVERIFY(writeSettingsFile(path, settingsOf(1, 2, "链接", "水印")).ok());
     QCOMPARE(readBytes(path),
              "[select]\r\nshoptype=1\r\nlinktype=2\r\nlinkstr=" + toCodePage936("链接") +
                  "\r\npicstr=" + toCodePage936("水印") + "\r\n");
@@ -171,23 +181,24 @@ void TestStateFiles::settingsReadHandMadeFiles_data()
     QTest::addColumn<Settings>("read");
     QTest::newRow("empty file") << QByteArray() << Settings();
     QTest::newRow("letter case and blanks")
-        << QByteArray("[SELECT]\nShopType = 2\n  linkstr=  a b  \r\n") << Settings{2, 0, "a b", ""};
+        << QByteArray("[SELECT]\nShopType = 2\n  linkstr=  a b  \r\n")
+        << settingsOf(2, 0, "a b", "");
     QTest::newRow("code page 936 text")
         << "[select]\r\npicstr=" + toCodePage936("店铺水印") + "\r\n"
-        << Settings{0, 0, "", "店铺水印"};
+        << settingsOf(0, 0, "", "店铺水印");
     QTest::newRow("other sections and comments")
         << QByteArray("[other]\nshoptype=2\n[select]\n;linktype=1\nlinktype=1\n")
-        << Settings{0, 1, "", ""};
+        << settingsOf(0, 1, "", "");
     QTest::newRow("first key wins")
-        << QByteArray("[select]\nlinkstr=one\nlinkstr=two\n") << Settings{0, 0, "one", ""};
+        << QByteArray("[select]\nlinkstr=one\nlinkstr=two\n") << settingsOf(0, 0, "one", "");
     QTest::newRow("lines left by a memo of several lines")
         << QByteArray("[select]\r\nshoptype=1\r\nlinktype=0\r\nlinkstr=a\r\nb\r\nc\r\npicstr=p\r\n")
-        << Settings{1, 0, "a", "p"};
+        << settingsOf(1, 0, "a", "p");
     QTest::newRow("out of range and not a number")
         << QByteArray("[select]\nshoptype=3\nlinktype=x\n") << Settings();
     QTest::newRow("negative") << QByteArray("[select]\nshoptype=-1\n") << Settings();
     QTest::newRow("section not closed")
-        << QByteArray("[select\nshoptype=1\n") << Settings{1, 0, "", ""};
+        << QByteArray("[select\nshoptype=1\n") << settingsOf(1, 0, "", "");
     QTest::newRow("binary junk") << QByteArray("\x00\xff[\x81=\n=\n[]\n", 10) << Settings();
 }
 
@@ -195,17 +206,17 @@ void TestStateFiles::settingsReadHandMadeFiles()
 {
     QFETCH(QByteArray, file);
     QFETCH(Settings, read);
-    const QString path = filePath(statefiles::kSettingsName);
+    const QString path = filePath(kSettingsFileName);
     writeBytes(path, file);
-    QCOMPARE(ReadSettings(path), read);
+    QCOMPARE(readSettingsFile(path), read);
 }
 
 void TestStateFiles::settingsWriteKeepsOtherContent()
 {
-    const QString path = filePath(statefiles::kSettingsName);
+    const QString path = filePath(kSettingsFileName);
     writeBytes(path, "[window]\r\nwidth=800\r\n\r\n[select]\r\nlinktype=1\r\nextra=keep\r\n\r\n"
                      "[last]\r\nx=1\r\n");
-    QVERIFY(WriteSettings(path, {2, 0, "l", "p"}).ok());
+    QVERIFY(writeSettingsFile(path, settingsOf(2, 0, "l", "p")).ok());
     QCOMPARE(readBytes(path),
              "[window]\r\nwidth=800\r\n\r\n[select]\r\nlinktype=0\r\nextra=keep\r\n"
              "shoptype=2\r\nlinkstr=l\r\npicstr=p\r\n\r\n[last]\r\nx=1\r\n");
@@ -254,11 +265,11 @@ void TestStateFiles::itemTableRoundTrip()
     QFETCH(int, restoredColumns);
     ItemTable saved;
     saved.replaceAll(rows, columns);
-    const QString path = filePath(statefiles::kItemTableName);
-    QVERIFY(SaveItemTable(saved, path).ok());
+    const QString path = filePath(kItemTableFileName);
+    QVERIFY(saveItemTableFile(saved, path).ok());
 
     ItemTable table;
-    QVERIFY(LoadItemTable(table, path));
+    QVERIFY(loadItemTableFile(table, path));
     QCOMPARE(table.colCount(), restoredColumns);
     QCOMPARE(table.rowCount(), restored.size());
     for (int r = 0; r < restored.size(); ++r) {
@@ -274,8 +285,8 @@ void TestStateFiles::itemTableFileFormat()
 {
     ItemTable table;
     table.replaceAll({{"a", "b\"/\\"}, {"中", "\n"}}, 2);
-    const QString path = filePath(statefiles::kItemTableName);
-    QVERIFY(SaveItemTable(table, path).ok());
+    const QString path = filePath(kItemTableFileName);
+    QVERIFY(saveItemTableFile(table, path).ok());
     const QByteArray file = readBytes(path);
     const QByteArray plain = toCodePage936("[{\"0\":\"a\",\"1\":\"b\\\"\\/\\\\\"},"
                                            "{\"0\":\"中\",\"1\":\"\n\"}]");
@@ -293,10 +304,10 @@ void TestStateFiles::itemTableHandMadeFile()
         "\"12\":\"尺码\"},"
         "{\"2\":\"raw\ttab\r\nbreak\",\"0\":\"1\",\"1\":\" \",\"12\":\"\\u0041\\n\"},"
         "{\"0\":\"2\",\"07\":\"not a column\",\"99\":\"beyond\"}]trailing garbage";
-    writeBytes(filePath(statefiles::kItemTableName), encipherByFormat(toCodePage936(json), "qvtm"));
+    writeBytes(filePath(kItemTableFileName), encipherByFormat(toCodePage936(json), "qvtm"));
 
     ItemTable table;
-    QVERIFY(LoadItemTable(table, filePath(statefiles::kItemTableName)));
+    QVERIFY(loadItemTableFile(table, filePath(kItemTableFileName)));
     QCOMPARE(table.rowCount(), 3);
     QCOMPARE(table.colCount(), 13);
     QCOMPARE(table.cell(0, 0), "序号");
@@ -335,12 +346,12 @@ void TestStateFiles::itemTableFailuresLeaveTable_data()
 void TestStateFiles::itemTableFailuresLeaveTable()
 {
     QFETCH(QByteArray, file);
-    const QString path = filePath(statefiles::kItemTableName);
+    const QString path = filePath(kItemTableFileName);
     writeBytes(path, file);
     ItemTable table;
     table.replaceAll(sampleRows(), 12);
     const Rows before = table.snapshot();
-    QVERIFY(!LoadItemTable(table, path));
+    QVERIFY(!loadItemTableFile(table, path));
     QCOMPARE(table.snapshot(), before);
     QCOMPARE(table.colCount(), 12);
 }
@@ -366,11 +377,11 @@ void TestStateFiles::linkListRoundTrip()
     QFETCH(QStringList, restored);
     LinkList saved;
     saved.replaceAll(entries);
-    const QString path = filePath(statefiles::kLinkListName);
-    QVERIFY(SaveLinkList(saved, path).ok());
+    const QString path = filePath(kLinkListFileName);
+    QVERIFY(saveLinkListFile(saved, path).ok());
     LinkList links;
     links.replaceAll({"stale"});
-    QVERIFY(LoadLinkList(links, path).ok());
+    QVERIFY(loadLinkListFile(links, path).ok());
     QCOMPARE(links.entries(), restored);
 }
 
@@ -378,48 +389,48 @@ void TestStateFiles::linkListFileFormat()
 {
     LinkList links;
     links.replaceAll({"a", "链接"});
-    const QString path = filePath(statefiles::kLinkListName);
-    QVERIFY(SaveLinkList(links, path).ok());
+    const QString path = filePath(kLinkListFileName);
+    QVERIFY(saveLinkListFile(links, path).ok());
     QCOMPARE(readBytes(path), encipherByFormat("a\r\n" + toCodePage936("链接"), "vorn"));
 }
 
 void TestStateFiles::linkListEmptyKeepsEarlierFile()
 {
-    const QString path = filePath(statefiles::kLinkListName);
+    const QString path = filePath(kLinkListFileName);
     LinkList links;
     links.replaceAll({"old"});
-    QVERIFY(SaveLinkList(links, path).ok());
+    QVERIFY(saveLinkListFile(links, path).ok());
     const QByteArray earlier = readBytes(path);
     links.clear();
-    QVERIFY(SaveLinkList(links, path).ok());
+    QVERIFY(saveLinkListFile(links, path).ok());
     QCOMPARE(readBytes(path), earlier);
-    QVERIFY(LoadLinkList(links, path).ok());
+    QVERIFY(loadLinkListFile(links, path).ok());
     QCOMPARE(links.entries(), QStringList{"old"});
 }
 
 void TestStateFiles::linkListBlankFileChangesNothing()
 {
-    const QString path = filePath(statefiles::kLinkListName);
+    const QString path = filePath(kLinkListFileName);
     writeBytes(path, encipherByFormat(" \r\n ", "vorn"));
     LinkList links;
     links.replaceAll({"kept"});
-    QVERIFY(LoadLinkList(links, path).ok());
+    QVERIFY(loadLinkListFile(links, path).ok());
     QCOMPARE(links.entries(), QStringList{"kept"});
     writeBytes(path, "0000000000000000");
-    QVERIFY(LoadLinkList(links, path).ok());
+    QVERIFY(loadLinkListFile(links, path).ok());
     QCOMPARE(links.entries(), QStringList{"kept"});
 }
 
 void TestStateFiles::linkListDamagedFile()
 {
-    const QString path = filePath(statefiles::kLinkListName);
+    const QString path = filePath(kLinkListFileName);
     writeBytes(path, "03000000000000001234");
     LinkList links;
     links.replaceAll({"kept"});
-    const StateResult result = LoadLinkList(links, path);
+    const StateResult result = loadLinkListFile(links, path);
     QVERIFY(result.error.contains(kInvalidBufferSize));
     QCOMPARE(links.entries(), QStringList{"kept"});
-    QVERIFY(!LoadLinkList(links, filePath("missing")).ok());
+    QVERIFY(!loadLinkListFile(links, filePath("missing")).ok());
 }
 
 void TestStateFiles::interruptedWriteKeepsEarlierFile_data()
@@ -428,37 +439,38 @@ void TestStateFiles::interruptedWriteKeepsEarlierFile_data()
     QTest::addColumn<std::function<StateResult(const QString &, bool)>>("write");
     QTest::addColumn<std::function<bool(const QString &)>>("holdsEarlier");
 
-    QTest::newRow("settings") << statefiles::kSettingsName
+    QTest::newRow("settings") << kSettingsFileName
                               << std::function([](const QString &path, bool later) {
-                                     return WriteSettings(
-                                         path, later ? Settings{2, 2, QString(500, u'x'), "new"}
-                                                     : Settings{1, 1, "earlier", "old"});
+                                     return writeSettingsFile(
+                                         path, later ? settingsOf(2, 2, QString(500, u'x'), "new")
+                                                     : settingsOf(1, 1, "earlier", "old"));
                                  })
                               << std::function([](const QString &path) {
-                                     return ReadSettings(path) == Settings{1, 1, "earlier", "old"};
+                                     return readSettingsFile(path) ==
+                                            settingsOf(1, 1, "earlier", "old");
                                  });
     QTest::newRow("item table")
-        << statefiles::kItemTableName << std::function([](const QString &path, bool later) {
+        << kItemTableFileName << std::function([](const QString &path, bool later) {
                ItemTable table;
                table.replaceAll(later ? Rows(200, QStringList(12, "page text")) : sampleRows(), 12);
-               return SaveItemTable(table, path);
+               return saveItemTableFile(table, path);
            })
         << std::function([](const QString &path) {
                ItemTable table;
-               return LoadItemTable(table, path) && table.rowCount() == 3 &&
+               return loadItemTableFile(table, path) && table.rowCount() == 3 &&
                       table.cell(2, 1) == "标题";
            });
-    QTest::newRow("link list") << statefiles::kLinkListName
+    QTest::newRow("link list") << kLinkListFileName
                                << std::function([](const QString &path, bool later) {
                                       LinkList links;
                                       links.replaceAll(
                                           later ? QStringList(100, "https://item.example/new")
                                                 : QStringList{"earlier"});
-                                      return SaveLinkList(links, path);
+                                      return saveLinkListFile(links, path);
                                   })
                                << std::function([](const QString &path) {
                                       LinkList links;
-                                      return LoadLinkList(links, path).ok() &&
+                                      return loadLinkListFile(links, path).ok() &&
                                              links.entries() == QStringList{"earlier"};
                                   });
 }

@@ -44,8 +44,11 @@ void RecordingWindow::setCountPanel(const QString &text)
     record(QStringLiteral("count ") + text);
 }
 
-void RecordingWindow::setButtonCaption(const QString &buttonName, const QString &caption)
+void RecordingWindow::setButtonCaption(CommandButton button, const QString &caption)
 {
+    // Recorded under the control's object name, as the tests name the buttons.
+    const QString buttonName = button == CommandButton::StartHarvest ? QStringLiteral("Button6")
+                                                                     : QStringLiteral("Button9");
     record(QStringLiteral("caption ") + buttonName + u' ' + caption);
 }
 

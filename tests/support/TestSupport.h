@@ -23,7 +23,7 @@ public:
     void clearRunLog() override;
     void addRunLogLine(const QString &line) override;
     void setCountPanel(const QString &text) override;
-    void setButtonCaption(const QString &buttonName, const QString &caption) override;
+    void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The pattern operations of the web client and the dialect the page patterns are written in.
-#include "web/Common.h"
+#include "web/Patterns.h"
 
 #include <QTest>
 
@@ -49,8 +49,8 @@ void TestPatterns::letterCase()
     QFETCH(QString, subject);
     QFETCH(QString, first);
     QFETCH(QStringList, all);
-    QCOMPARE(TC::FindsStr(pattern, subject), first);
-    QCOMPARE(TC::FindSList(pattern, subject), all);
+    QCOMPARE(patterns::firstCaptureCaseSensitive(pattern, subject), first);
+    QCOMPARE(patterns::allCapturesIgnoringCase(pattern, subject), all);
 }
 
 void TestPatterns::firstMatch_data()
@@ -93,7 +93,7 @@ void TestPatterns::firstMatch()
     QFETCH(QString, subject);
     QFETCH(bool, addMatch);
     QFETCH(QString, result);
-    QCOMPARE(TC::FindsStr(pattern, subject, addMatch), result);
+    QCOMPARE(patterns::firstCaptureCaseSensitive(pattern, subject, addMatch), result);
 }
 
 void TestPatterns::titleClassStopsAtEachCharacter_data()
@@ -116,7 +116,8 @@ void TestPatterns::titleClassStopsAtEachCharacter()
 {
     QFETCH(QString, subject);
     QFETCH(QString, title);
-    QCOMPARE(TC::FindsStr(QStringLiteral("<title>([^-淘宝网<]*)"), subject), title);
+    QCOMPARE(patterns::firstCaptureCaseSensitive(QStringLiteral("<title>([^-淘宝网<]*)"), subject),
+             title);
 }
 
 void TestPatterns::allMatches_data()
@@ -144,16 +145,18 @@ void TestPatterns::allMatches()
     QFETCH(QString, subject);
     QFETCH(bool, addMatch);
     QFETCH(QStringList, result);
-    QCOMPARE(TC::FindSList(pattern, subject, addMatch), result);
+    QCOMPARE(patterns::allCapturesIgnoringCase(pattern, subject, addMatch), result);
 }
 
 void TestPatterns::greedyCaptureReachesLastLiteral()
 {
     const QString page =
         QStringLiteral("<ul attributes-list\">\n<li>a</li></ul>\n<p>x</p></ul>end");
-    QCOMPARE(TC::FindsStr(QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page),
+    QCOMPARE(patterns::firstCaptureCaseSensitive(
+                 QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page),
              QStringLiteral("\n<li>a</li></ul>\n<p>x</p>"));
-    QCOMPARE(TC::FindSList(QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page),
+    QCOMPARE(patterns::allCapturesIgnoringCase(QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"),
+                                               page),
              QStringList{QStringLiteral("\n<li>a</li></ul>\n<p>x</p>")});
 }
 
@@ -167,12 +170,12 @@ void TestPatterns::greedyCaptureOverLargePage()
         filler += line;
     const QString page = QStringLiteral("<head>attributes-list\">") + QStringLiteral("</ul>") +
                          filler + QStringLiteral("</ul>tail");
-    const QString captured =
-        TC::FindsStr(QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
+    const QString captured = patterns::firstCaptureCaseSensitive(
+        QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
     QCOMPARE(captured.size(), filler.size() + 5);
     QVERIFY(captured.endsWith(line));
-    const QStringList all =
-        TC::FindSList(QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
+    const QStringList all = patterns::allCapturesIgnoringCase(
+        QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
     QCOMPARE(all.size(), 1);
     QCOMPARE(all.first(), captured);
 }
@@ -189,8 +192,8 @@ void TestPatterns::invalidPattern()
 {
     QFETCH(QString, pattern);
     const QString subject = QStringLiteral("<title>abc</title> [abc *x");
-    QCOMPARE(TC::FindsStr(pattern, subject), QString());
-    QVERIFY_THROWS_EXCEPTION(PatternError, TC::FindSList(pattern, subject));
+    QCOMPARE(patterns::firstCaptureCaseSensitive(pattern, subject), QString());
+    QCOMPARE(patterns::allCapturesIgnoringCase(pattern, subject), QStringList());
 }
 
 void TestPatterns::splitString_data()
@@ -223,7 +226,7 @@ void TestPatterns::splitString()
     QFETCH(QString, source);
     QFETCH(QString, separator);
     QFETCH(QStringList, parts);
-    QCOMPARE(TC::SplitString(source, separator), parts);
+    QCOMPARE(patterns::splitAtEvery(source, separator), parts);
 }
 
 QTEST_APPLESS_MAIN(TestPatterns)

@@ -3,7 +3,7 @@
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
 #include "util/Platform.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,15 +26,17 @@ using market::Route;
 namespace {
 
 using HeaderValues = QList<QPair<QByteArray, QByteArray>>;
-using Fetch = std::function<QString(TC &, const QString &)>;
+using Fetch = std::function<QString(WebClient &, const QString &)>;
 
 // The three text fetches, which share their failure and decoding rules.
 const QList<std::pair<const char *, Fetch>> &textFetches()
 {
     static const QList<std::pair<const char *, Fetch>> fetches = {
-        {"HGetText", [](TC &tc, const QString &url) { return tc.HGetText(url); }},
-        {"HGetTextNew", [](TC &tc, const QString &url) { return tc.HGetTextNew(url); }},
-        {"HGetTextLib", [](TC &tc, const QString &url) { return tc.HGetTextLib(url); }},
+        {"fetchText", [](WebClient &tc, const QString &url) { return tc.fetchText(url); }},
+        {"fetchTextWithShopCookie",
+         [](WebClient &tc, const QString &url) { return tc.fetchTextWithShopCookie(url); }},
+        {"fetchTextWithDetailCookie",
+         [](WebClient &tc, const QString &url) { return tc.fetchTextWithDetailCookie(url); }},
     };
     return fetches;
 }
@@ -140,10 +142,10 @@ private slots:
     void addressEncoding();
     void stallGivesErrorQuickly();
     void interruptedThreadStopsFetching();
-    void hopenBytesExact();
-    void hopenAlwaysGetsAndFollowsRedirects();
-    void hopenFailures_data();
-    void hopenFailures();
+    void fetchBytesBytesExact();
+    void fetchBytesGetsAndFollowsRedirects();
+    void fetchBytesFailures_data();
+    void fetchBytesFailures();
     void fileStrDecodesGbkAndTrims();
     void fileStrReadsLocalFiles();
 
@@ -194,7 +196,7 @@ void TestWebClient::failuresGiveError()
 {
     QFETCH(int, fetch);
     QFETCH(QString, url);
-    TC tc(config());
+    WebClient tc(config());
     QCOMPARE(textFetches()[fetch].second(tc, url), kFetchError);
 }
 
@@ -212,7 +214,7 @@ void TestWebClient::statusIsIgnored()
     route.status = status;
     route.body = "<html><title>页面不存在</title></html>";
     m_server->route(QStringLiteral("/gone.htm"), route);
-    TC tc(config());
+    WebClient tc(config());
     for (const auto &[name, fetch] : textFetches())
         QCOMPARE(fetch(tc, m_server->url(QStringLiteral("/gone.htm"))),
                  QStringLiteral("<html><title>页面不存在</title></html>"));
@@ -232,7 +234,7 @@ void TestWebClient::redirectIsNotFollowedByTextFetches()
     target.body = "target page";
     m_server->route(QStringLiteral("/target.htm"), target);
 
-    TC tc(config());
+    WebClient tc(config());
     for (const auto &[name, fetch] : textFetches()) {
         QCOMPARE(fetch(tc, m_server->url(QStringLiteral("/moved.htm"))), u"moved here");
         QCOMPARE(fetch(tc, m_server->url(QStringLiteral("/empty-moved.htm"))), QString());
@@ -261,7 +263,7 @@ void TestWebClient::bodyDecodedByDeclaredCharset()
     route.contentType = contentType;
     route.body = body;
     m_server->route(QStringLiteral("/item.htm"), route);
-    TC tc(config());
+    WebClient tc(config());
     for (const auto &[name, fetch] : textFetches())
         QCOMPARE(fetch(tc, m_server->url(QStringLiteral("/item.htm?id=1"))),
                  QStringLiteral("<title>女装连衣裙-淘宝网</title>"));
@@ -272,12 +274,12 @@ void TestWebClient::requestHeaders_data()
     QTest::addColumn<int>("fetch");
     QTest::addColumn<HeaderValues>("expected");
     const QByteArray browser = "Mozilla/5.0 (Windows NT 6.1; rv:19.0) Gecko/20100101 Firefox/19.0";
-    QTest::newRow("HGetText") << 0
-                              << HeaderValues{{"Accept-Language", "zh-cn"},
-                                              {"Content-Type", "text/html; charset=UTF-8"},
-                                              {"Cookie", ""},
-                                              {"Referer", ""}};
-    QTest::newRow("HGetTextNew")
+    QTest::newRow("fetchText") << 0
+                               << HeaderValues{{"Accept-Language", "zh-cn"},
+                                               {"Content-Type", "text/html; charset=UTF-8"},
+                                               {"Cookie", ""},
+                                               {"Referer", ""}};
+    QTest::newRow("fetchTextWithShopCookie")
         << 1
         << HeaderValues{
                {"User-Agent", browser},
@@ -286,13 +288,14 @@ void TestWebClient::requestHeaders_data()
                {"Cookie", "cna=new; t=1"},
                {"Connection", "keep-alive"},
                {"Referer", ""}};
-    QTest::newRow("HGetTextLib") << 2
-                                 << HeaderValues{{"User-Agent", browser},
-                                                 {"Accept", "*/*"},
-                                                 {"Accept-Language", "zh-CN,zh;q=0.8"},
-                                                 {"Referer", "http://item.example/item.htm"},
-                                                 {"Cookie", "cna=lib; _tb_token_=2"},
-                                                 {"Connection", "keep-alive"}};
+    QTest::newRow("fetchTextWithDetailCookie")
+        << 2
+        << HeaderValues{{"User-Agent", browser},
+                        {"Accept", "*/*"},
+                        {"Accept-Language", "zh-CN,zh;q=0.8"},
+                        {"Referer", "http://item.example/item.htm"},
+                        {"Cookie", "cna=lib; _tb_token_=2"},
+                        {"Connection", "keep-alive"}};
 }
 
 void TestWebClient::requestHeaders()
@@ -300,7 +303,7 @@ void TestWebClient::requestHeaders()
     QFETCH(int, fetch);
     QFETCH(HeaderValues, expected);
     m_server->route(QStringLiteral("/h"), Route());
-    TC tc(config());
+    WebClient tc(config());
     QCOMPARE(textFetches()[fetch].second(tc, m_server->url(QStringLiteral("/h?q=1"))), QString());
 
     const QList<market::RecordedRequest> requests = m_server->requests();
@@ -317,14 +320,13 @@ void TestWebClient::headersInOrder_data()
 {
     QTest::addColumn<int>("fetch");
     QTest::addColumn<QList<QByteArray>>("order");
-    QTest::newRow("HGetText") << 0 << QList<QByteArray>{"Accept-Language", "Content-Type"};
-    QTest::newRow("HGetTextNew") << 1
-                                 << QList<QByteArray>{"User-Agent", "Accept", "Accept-Language",
-                                                      "Cookie", "Connection"};
-    QTest::newRow("HGetTextLib") << 2 << QList<QByteArray>{"Host",      "User-Agent",
-                                                           "Accept",    "Accept-Language",
-                                                           "Referer",   "Cookie",
-                                                           "Connection"};
+    QTest::newRow("fetchText") << 0 << QList<QByteArray>{"Accept-Language", "Content-Type"};
+    QTest::newRow("fetchTextWithShopCookie")
+        << 1
+        << QList<QByteArray>{"User-Agent", "Accept", "Accept-Language", "Cookie", "Connection"};
+    QTest::newRow("fetchTextWithDetailCookie")
+        << 2 << QList<QByteArray>{"Host",    "User-Agent", "Accept",    "Accept-Language",
+                                  "Referer", "Cookie",     "Connection"};
 }
 
 void TestWebClient::headersInOrder()
@@ -332,7 +334,7 @@ void TestWebClient::headersInOrder()
     QFETCH(int, fetch);
     QFETCH(QList<QByteArray>, order);
     HeadCapture capture;
-    TC tc(config());
+    WebClient tc(config());
     QCOMPARE(textFetches()[fetch].second(tc, capture.url()), QStringLiteral("ok"));
     QList<QByteArray> sent = capture.headerNames();
     // Keep only the operation's own headers; the transport adds Host and Accept of its own.
@@ -346,9 +348,9 @@ void TestWebClient::noCookieLineWithoutCookie()
     Config noCookies = config();
     noCookies.cookieNew.clear();
     noCookies.cookieLib.clear();
-    TC tc(noCookies);
-    tc.HGetTextNew(m_server->url(QStringLiteral("/c")));
-    tc.HGetTextLib(m_server->url(QStringLiteral("/c")));
+    WebClient tc(noCookies);
+    tc.fetchTextWithShopCookie(m_server->url(QStringLiteral("/c")));
+    tc.fetchTextWithDetailCookie(m_server->url(QStringLiteral("/c")));
     const QList<market::RecordedRequest> requests = m_server->requests();
     QCOMPARE(requests.size(), 2);
     for (const market::RecordedRequest &request : requests) {
@@ -362,10 +364,10 @@ void TestWebClient::noCookieLineWithoutCookie()
 void TestWebClient::headersDoNotCarryOver()
 {
     m_server->route(QStringLiteral("/p"), Route());
-    TC tc(config());
-    tc.HGetTextLib(m_server->url(QStringLiteral("/p")));
-    tc.HGetText(m_server->url(QStringLiteral("/p")));
-    QVERIFY(tc.HOpen(QStringLiteral("GET"), m_server->url(QStringLiteral("/p"))));
+    WebClient tc(config());
+    tc.fetchTextWithDetailCookie(m_server->url(QStringLiteral("/p")));
+    tc.fetchText(m_server->url(QStringLiteral("/p")));
+    QVERIFY(tc.fetchBytes(m_server->url(QStringLiteral("/p"))));
     const QList<market::RecordedRequest> requests = m_server->requests();
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests[0].header("Referer"), QByteArray("http://item.example/item.htm"));
@@ -395,9 +397,9 @@ void TestWebClient::addressEncoding()
     QFETCH(QString, pathAndQuery);
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, query);
-    TC tc(config());
-    tc.HGetText(m_server->url(pathAndQuery));
-    QVERIFY(tc.HOpen(QStringLiteral("GET"), m_server->url(pathAndQuery)));
+    WebClient tc(config());
+    tc.fetchText(m_server->url(pathAndQuery));
+    QVERIFY(tc.fetchBytes(m_server->url(pathAndQuery)));
     const QList<market::RecordedRequest> requests = m_server->requests();
     QCOMPARE(requests.size(), 2);
     for (const market::RecordedRequest &request : requests) {
@@ -414,18 +416,18 @@ void TestWebClient::stallGivesErrorQuickly()
     m_server->route(QStringLiteral("/stall"), stalled);
     Config shortWait = config();
     shortWait.timeouts.receiveMs = 300;
-    TC tc(shortWait);
+    WebClient tc(shortWait);
 
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(tc.HGetText(m_server->url(QStringLiteral("/stall"))), kFetchError);
-    QVERIFY(!tc.HOpen(QStringLiteral("GET"), m_server->url(QStringLiteral("/stall"))));
+    QCOMPARE(tc.fetchText(m_server->url(QStringLiteral("/stall"))), kFetchError);
+    QVERIFY(!tc.fetchBytes(m_server->url(QStringLiteral("/stall"))));
     // Two stalls of 0.3 s each; far below the server's 20 s delay.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 
     // The same client still fetches after a stall.
     m_server->route(QStringLiteral("/fine"), Route());
-    QCOMPARE(tc.HGetText(m_server->url(QStringLiteral("/fine"))), QString());
+    QCOMPARE(tc.fetchText(m_server->url(QStringLiteral("/fine"))), QString());
     QCOMPARE(m_server->requestCount(QStringLiteral("/fine")), 1);
 }
 
@@ -444,9 +446,9 @@ void TestWebClient::interruptedThreadStopsFetching()
     QString text;
     std::optional<QByteArray> bytes = QByteArray("unset");
     QThread *worker = QThread::create([&] {
-        TC tc(waitLong);
-        text = tc.HGetText(url);
-        bytes = tc.HOpen(QStringLiteral("GET"), url);
+        WebClient tc(waitLong);
+        text = tc.fetchText(url);
+        bytes = tc.fetchBytes(url);
     });
     worker->start();
     QTRY_COMPARE(m_server->requestCount(QStringLiteral("/slow")), 1);
@@ -461,7 +463,7 @@ void TestWebClient::interruptedThreadStopsFetching()
     QVERIFY(!bytes);
 }
 
-void TestWebClient::hopenBytesExact()
+void TestWebClient::fetchBytesBytesExact()
 {
     QByteArray picture;
     for (int i = 0; i < 300000; ++i)
@@ -470,15 +472,15 @@ void TestWebClient::hopenBytesExact()
     route.contentType = "image/jpeg";
     route.body = picture;
     m_server->route(QStringLiteral("/pic.jpg"), route);
-    TC tc(config());
+    WebClient tc(config());
     const std::optional<QByteArray> bytes =
-        tc.HOpen(QStringLiteral("GET"), m_server->url(QStringLiteral("/pic.jpg")));
+        tc.fetchBytes(m_server->url(QStringLiteral("/pic.jpg")));
     QVERIFY(bytes);
     QCOMPARE(bytes->size(), picture.size());
     QVERIFY(*bytes == picture);
 }
 
-void TestWebClient::hopenAlwaysGetsAndFollowsRedirects()
+void TestWebClient::fetchBytesGetsAndFollowsRedirects()
 {
     Route moved;
     moved.status = 301;
@@ -488,10 +490,10 @@ void TestWebClient::hopenAlwaysGetsAndFollowsRedirects()
     real.contentType = "image/png";
     real.body = QByteArray("\x89PNG\0\x01", 6);
     m_server->route(QStringLiteral("/real.png"), real);
-    TC tc(config());
+    WebClient tc(config());
 
     const std::optional<QByteArray> bytes =
-        tc.HOpen(QStringLiteral("POST"), m_server->url(QStringLiteral("/old.png")));
+        tc.fetchBytes(m_server->url(QStringLiteral("/old.png")));
     QVERIFY(bytes);
     QCOMPARE(*bytes, real.body);
     const QList<market::RecordedRequest> requests = m_server->requests();
@@ -500,7 +502,7 @@ void TestWebClient::hopenAlwaysGetsAndFollowsRedirects()
         QCOMPARE(request.method, QByteArray("GET"));
 }
 
-void TestWebClient::hopenFailures_data()
+void TestWebClient::fetchBytesFailures_data()
 {
     QTest::addColumn<QString>("url");
     QTest::newRow("empty address") << QString();
@@ -510,7 +512,7 @@ void TestWebClient::hopenFailures_data()
     QTest::newRow("redirect to a local file") << QStringLiteral("/to-file.jpg");
 }
 
-void TestWebClient::hopenFailures()
+void TestWebClient::fetchBytesFailures()
 {
     QFETCH(QString, url);
     Route broken;
@@ -524,11 +526,11 @@ void TestWebClient::hopenFailures()
     m_server->route(QStringLiteral("/to-file.jpg"), toFile);
     if (url.startsWith(u'/'))
         url = m_server->url(url);
-    TC tc(config());
-    QVERIFY(!tc.HOpen(QStringLiteral("GET"), url));
-    QCOMPARE(tc.HGetTextFileStr(url), kFetchError);
+    WebClient tc(config());
+    QVERIFY(!tc.fetchBytes(url));
+    QCOMPARE(tc.fetchVendorText(url), kFetchError);
     if (url.contains(u"broken"))
-        QCOMPARE(tc.HGetText(url), kFetchError);
+        QCOMPARE(tc.fetchText(url), kFetchError);
 }
 
 void TestWebClient::fileStrDecodesGbkAndTrims()
@@ -541,10 +543,10 @@ void TestWebClient::fileStrDecodesGbkAndTrims()
     Route letters;
     letters.body = "  abc\r\n";
     m_server->route(QStringLiteral("/help.txt"), letters);
-    TC tc(config());
-    QCOMPARE(tc.HGetTextFileStr(m_server->url(QStringLiteral("/welcome.txt"))),
+    WebClient tc(config());
+    QCOMPARE(tc.fetchVendorText(m_server->url(QStringLiteral("/welcome.txt"))),
              QStringLiteral("欢迎使用 abc"));
-    QCOMPARE(tc.HGetTextFileStr(m_server->url(QStringLiteral("/help.txt"))), u"abc");
+    QCOMPARE(tc.fetchVendorText(m_server->url(QStringLiteral("/help.txt"))), u"abc");
 }
 
 void TestWebClient::fileStrReadsLocalFiles()
@@ -559,10 +561,10 @@ void TestWebClient::fileStrReadsLocalFiles()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("\n" + toCodePage936(QStringLiteral("欢迎")) + " \n");
     file.close();
-    TC tc(config());
+    WebClient tc(config());
     const QString url = platform::localFileUrl(folder) + QStringLiteral("/welcome.txt");
-    QCOMPARE(tc.HGetTextFileStr(url), QStringLiteral("欢迎"));
-    QCOMPARE(tc.HGetTextFileStr(url + QStringLiteral(".missing")), kFetchError);
+    QCOMPARE(tc.fetchVendorText(url), QStringLiteral("欢迎"));
+    QCOMPARE(tc.fetchVendorText(url + QStringLiteral(".missing")), kFetchError);
 }
 
 QTEST_GUILESS_MAIN(TestWebClient)

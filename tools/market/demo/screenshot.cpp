@@ -4,7 +4,7 @@
 // Usage, without a display: xvfb-run -a -s "-screen 0 1600x1000x24"
 //            build/tools/market/demo/quorvel-demo-screenshot docs/screenshot.png
 #include "app/AppStyle.h"
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
 #include "tools/market/demo/DemoMarket.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     QDir::setCurrent(home.path());
 
-    TFrMain window(home.filePath(QStringLiteral("DB.sqlite")));
+    MainWindow window(home.filePath(QStringLiteral("DB.sqlite")));
     window.show();
     control<QAbstractButton>(window, "ToolButton2")->click();
     control<QLineEdit>(window, "Edit4")->setText(QStringLiteral("小林家居"));

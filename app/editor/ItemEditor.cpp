@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/editor/UInfoEdit.h"
+#include "app/editor/ItemEditor.h"
 
 #include "app/editor/EditorPage.h"
 #include "harvest/ItemTable.h"
@@ -36,13 +36,13 @@ QLineEdit *addField(QGridLayout *grid, int line, const QString &label, const QSt
 
 } // namespace
 
-TFInfoEdit::TFInfoEdit(ItemTable &table, QWidget *parent)
+ItemEditor::ItemEditor(ItemTable &table, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_table(table)
 {
-    FormCreate();
+    setUp();
 }
 
-TFInfoEdit::~TFInfoEdit()
+ItemEditor::~ItemEditor()
 {
     // The page may call pending surface answers back empty while it goes; they must find the
     // editor still whole and know that it is going.
@@ -51,16 +51,16 @@ TFInfoEdit::~TFInfoEdit()
     delete m_page;
 }
 
-void TFInfoEdit::FormCreate()
+void ItemEditor::setUp()
 {
     setObjectName(QStringLiteral("FInfoEdit"));
     setWindowTitle(QStringLiteral("编辑信息"));
 
     auto *grid = new QGridLayout(this);
-    m_edit1 = addField(grid, 0, QStringLiteral("商品名称"), QStringLiteral("Edit1"));
-    m_edit2 = addField(grid, 1, QStringLiteral("商品分类"), QStringLiteral("Edit2"));
-    m_edit3 = addField(grid, 2, QStringLiteral("价格"), QStringLiteral("Edit3"));
-    m_edit4 = addField(grid, 3, QStringLiteral("配送方式"), QStringLiteral("Edit4"));
+    m_titleEdit = addField(grid, 0, QStringLiteral("商品名称"), QStringLiteral("Edit1"));
+    m_categoryEdit = addField(grid, 1, QStringLiteral("商品分类"), QStringLiteral("Edit2"));
+    m_priceEdit = addField(grid, 2, QStringLiteral("价格"), QStringLiteral("Edit3"));
+    m_deliveryEdit = addField(grid, 3, QStringLiteral("配送方式"), QStringLiteral("Edit4"));
 
     m_page = new EditorPage(this);
     m_browser = new QWebEngineView;
@@ -71,26 +71,26 @@ void TFInfoEdit::FormCreate()
     grid->addWidget(m_browser, 4, 1);
     grid->setRowStretch(4, 1);
 
-    m_button1 =
+    m_saveButton =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"));
-    m_button1->setObjectName(QStringLiteral("Button1"));
-    m_button2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                QStringLiteral("取消"));
-    m_button2->setObjectName(QStringLiteral("Button2"));
+    m_saveButton->setObjectName(QStringLiteral("Button1"));
+    m_cancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                     QStringLiteral("取消"));
+    m_cancelButton->setObjectName(QStringLiteral("Button2"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_button1);
-    buttons->addWidget(m_button2);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_cancelButton);
     grid->addLayout(buttons, 5, 0, 1, 2);
-    connect(m_button1, &QPushButton::clicked, this, &TFInfoEdit::Button1Click);
-    connect(m_button2, &QPushButton::clicked, this, &TFInfoEdit::Button2Click);
+    connect(m_saveButton, &QPushButton::clicked, this, &ItemEditor::saveAndClose);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ItemEditor::cancelEdit);
 
-    setTabOrder(m_edit1, m_edit2);
-    setTabOrder(m_edit2, m_edit3);
-    setTabOrder(m_edit3, m_edit4);
-    setTabOrder(m_edit4, m_browser);
-    setTabOrder(m_browser, m_button1);
-    setTabOrder(m_button1, m_button2);
+    setTabOrder(m_titleEdit, m_categoryEdit);
+    setTabOrder(m_categoryEdit, m_priceEdit);
+    setTabOrder(m_priceEdit, m_deliveryEdit);
+    setTabOrder(m_deliveryEdit, m_browser);
+    setTabOrder(m_browser, m_saveButton);
+    setTabOrder(m_saveButton, m_cancelButton);
 
     resize(652, 455);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -98,23 +98,23 @@ void TFInfoEdit::FormCreate()
                                         screen->availableGeometry()));
 }
 
-bool TFInfoEdit::loadRow(int row)
+bool ItemEditor::loadRow(int row)
 {
     if (row < 1 || row >= m_table.rowCount() || m_table.cell(ItemTable::ColNo, row).isEmpty())
         return false;
     // Keys are never reused, not even after a reset or a restore: a save can tell the loaded
     // item from whatever item later stands at its row number.
     m_rowKey = m_table.rowKey(row);
-    m_edit1->setText(m_table.cell(ItemTable::ColTitle, row));
-    m_edit2->setText(m_table.cell(ItemTable::ColCategory, row));
-    m_edit3->setText(m_table.cell(ItemTable::ColPrice, row));
-    m_edit4->setText(m_table.cell(ItemTable::ColDelivery, row));
+    m_titleEdit->setText(m_table.cell(ItemTable::ColTitle, row));
+    m_categoryEdit->setText(m_table.cell(ItemTable::ColCategory, row));
+    m_priceEdit->setText(m_table.cell(ItemTable::ColPrice, row));
+    m_deliveryEdit->setText(m_table.cell(ItemTable::ColDelivery, row));
     const QString edited = m_table.cell(ItemTable::ColEditedDescription, row);
-    SetWebBrowser(edited.isEmpty() ? m_table.cell(ItemTable::ColDescription, row) : edited);
+    setDescriptionHtml(edited.isEmpty() ? m_table.cell(ItemTable::ColDescription, row) : edited);
     return true;
 }
 
-void TFInfoEdit::GridToInfoEdit(int row)
+void ItemEditor::editRow(int row)
 {
     if (!loadRow(row))
         return;
@@ -123,18 +123,18 @@ void TFInfoEdit::GridToInfoEdit(int row)
     activateWindow();
 }
 
-void TFInfoEdit::followRow(int row)
+void ItemEditor::followRow(int row)
 {
     if (isVisible())
         loadRow(row);
 }
 
-int TFInfoEdit::loadedRow() const
+int ItemEditor::loadedRow() const
 {
     return m_rowKey == 0 ? -1 : m_table.rowOfKey(m_rowKey);
 }
 
-void TFInfoEdit::InfoEditToGrid()
+void ItemEditor::save()
 {
     if (loadedRow() < 0) {
         refuseSave(kRowGone);
@@ -143,8 +143,9 @@ void TFInfoEdit::InfoEditToGrid()
     // Everything is taken now; the document answer comes later, after the user may have moved
     // to another row, and must still go with these texts into this row.
     const quint64 key = m_rowKey;
-    const QStringList texts{m_edit1->text(), m_edit2->text(), m_edit3->text(), m_edit4->text()};
-    GetWebBrowserHtml([this, key, texts](const std::optional<QString> &html) {
+    const QStringList texts{m_titleEdit->text(), m_categoryEdit->text(), m_priceEdit->text(),
+                            m_deliveryEdit->text()};
+    readDescriptionHtml([this, key, texts](const std::optional<QString> &html) {
         if (m_destroying)
             return;
         if (!html) {
@@ -165,17 +166,18 @@ void TFInfoEdit::InfoEditToGrid()
     });
 }
 
-void TFInfoEdit::SetWebBrowser(const QString &html)
+void ItemEditor::setDescriptionHtml(const QString &html)
 {
     m_page->setDocumentHtml(html);
 }
 
-void TFInfoEdit::GetWebBrowserHtml(const std::function<void(const std::optional<QString> &)> &done)
+void ItemEditor::readDescriptionHtml(
+    const std::function<void(const std::optional<QString> &)> &done)
 {
     m_page->documentHtml(done);
 }
 
-void TFInfoEdit::refuseSave(const QString &reason)
+void ItemEditor::refuseSave(const QString &reason)
 {
     // Not modal in the blocking sense: the editor keeps its texts and the program keeps running.
     auto *box = new QMessageBox(QMessageBox::Information, kCaption, reason, QMessageBox::Ok, this);
@@ -184,12 +186,12 @@ void TFInfoEdit::refuseSave(const QString &reason)
     emit saveRefused(reason);
 }
 
-void TFInfoEdit::Button1Click()
+void ItemEditor::saveAndClose()
 {
-    InfoEditToGrid();
+    save();
 }
 
-void TFInfoEdit::Button2Click()
+void ItemEditor::cancelEdit()
 {
     hide();
 }

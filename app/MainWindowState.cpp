@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // What the window restores when it is created and saves when it is destroyed, in the working
 // directory.
+#include "app/MainWindow.h"
 #include "app/MessageBox.h"
-#include "app/UMain.h"
 #include "harvest/ItemTable.h"
+#include "storage/FileIO.h"
+#include "storage/ItemTableFile.h"
+#include "storage/LinkListFile.h"
 #include "storage/PageCache.h"
-#include "storage/StateFiles.h"
+#include "storage/SettingsFile.h"
 #include "util/Config.h"
+#include "util/Platform.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -20,80 +24,80 @@ namespace {
 
 QString stateFile(const QString &name)
 {
-    return statefiles::path(QDir::currentPath(), name);
+    return platform::joinPath(QDir::currentPath(), name);
 }
 
 } // namespace
 
-void TFrMain::openPageCache(const QString &cachePath)
+void MainWindow::openPageCache(const QString &cachePath)
 {
     // Messages of the store are start-up errors until the window is up, and shown at once
     // afterwards (the clear command).
     m_pageCache = std::make_unique<PageCache>(appConfig().cachePassword, [this](const QString &m) {
         if (m_shown)
-            MessageBox::show(this, m, QStringLiteral("提示"), MessageBox::Information);
+            MessageBox::show(this, m, QStringLiteral("提示"), MessageBox::Style::Information);
         else
             m_startupErrors.append(m);
     });
     const qsizetype told = m_startupErrors.size();
     // A store that cannot be used leaves the program without its cache for this run; the user
     // is told why unless the store has said so itself.
-    if (!m_pageCache->initializeDB(cachePath) && m_startupErrors.size() == told)
+    if (!m_pageCache->open(cachePath) && m_startupErrors.size() == told)
         m_startupErrors.append(
             QStringLiteral("页面缓存无法使用：%1").arg(m_pageCache->lastError()));
 }
 
-void TFrMain::restoreState()
+void MainWindow::restoreState()
 {
     // Choosing the saved data source runs the data source change, which empties the table and
     // the link list: it comes before anything is restored.
-    const Settings settings = ReadSettings(stateFile(statefiles::kSettingsName));
-    if (QAbstractButton *source = RadioGroup1Buttons->button(settings.shoptype))
+    const Settings settings = readSettingsFile(stateFile(kSettingsFileName));
+    if (QAbstractButton *source = m_dataSourceButtons->button(int(settings.dataSource)))
         source->setChecked(true);
-    ComboBox1->setCurrentIndex(settings.linktype);
-    edit1->setPlainText(settings.linkstr);
-    Edit4->setText(settings.picstr);
+    m_linkKindBox->setCurrentIndex(int(settings.linkKind));
+    m_linkEdit->setPlainText(settings.linkText);
+    m_watermarkEdit->setText(settings.watermark);
 
-    m_table->InitItemTable();
-    const QString grid = stateFile(statefiles::kItemTableName);
+    m_table->resetTable();
+    const QString grid = stateFile(kItemTableFileName);
     if (QFileInfo::exists(grid))
-        LoadItemTable(*m_table, grid);
-    const QString links = stateFile(statefiles::kLinkListName);
+        loadItemTableFile(*m_table, grid);
+    const QString links = stateFile(kLinkListFileName);
     if (QFileInfo::exists(links)) {
-        const StateResult restored = LoadLinkList(m_links, links);
+        const StateResult restored = loadLinkListFile(m_links, links);
         if (!restored.ok())
             m_startupErrors.append(restored.error);
     }
     refreshLinkBox();
 }
 
-void TFrMain::saveState()
+void MainWindow::saveState()
 {
     // Each file is written whole or not at all; a failure is shown and the other files are
     // still written, so that one unwritable file does not cost the rest of the work.
     Settings settings;
-    settings.shoptype = dataSource();
-    settings.linktype = ComboBox1->currentIndex();
-    settings.linkstr = edit1->toPlainText();
-    settings.picstr = Edit4->text();
+    settings.dataSource = dataSource();
+    settings.linkKind = linkKind();
+    settings.linkText = m_linkEdit->toPlainText();
+    settings.watermark = m_watermarkEdit->text();
     QStringList errors;
-    errors << WriteSettings(stateFile(statefiles::kSettingsName), settings).error;
+    errors << writeSettingsFile(stateFile(kSettingsFileName), settings).error;
     if (m_links.count() > 0)
-        errors << SaveLinkList(m_links, stateFile(statefiles::kLinkListName)).error;
-    errors << SaveItemTable(*m_table, stateFile(statefiles::kItemTableName)).error;
+        errors << saveLinkListFile(m_links, stateFile(kLinkListFileName)).error;
+    errors << saveItemTableFile(*m_table, stateFile(kItemTableFileName)).error;
     for (const QString &error : errors)
         if (!error.isEmpty())
-            MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Information);
+            MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Style::Information);
 }
 
-void TFrMain::reportStartupErrors()
+void MainWindow::reportStartupErrors()
 {
     const QStringList errors = std::exchange(m_startupErrors, {});
     for (const QString &error : errors)
-        MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Information);
+        MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Style::Information);
 }
 
-void TFrMain::Button13Click()
+void MainWindow::clearTemporaryFiles()
 {
     m_pageCache->clearTemporaryData();
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "harvest/PageCuts.h"
+#include "harvest/HarvestSteps.h"
 
 #include "harvest/ItemTable.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 bool isFailedFetch(const QString &text)
 {

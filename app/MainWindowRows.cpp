@@ -1,49 +1,49 @@
 // SPDX-License-Identifier: MIT
 // The item table's row commands: follow the current row, open the item, the popup menu.
 #include "app/ItemTableView.h"
+#include "app/MainWindow.h"
 #include "app/MessageBox.h"
-#include "app/UMain.h"
-#include "app/editor/UInfoEdit.h"
+#include "app/editor/ItemEditor.h"
 #include "harvest/ItemTable.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QUrl>
 
-bool TFrMain::isItemRow(int row) const
+bool MainWindow::isItemRow(int row) const
 {
     return row >= 1 && row < m_table->rowCount() && !m_table->cell(ItemTable::ColNo, row).isEmpty();
 }
 
-void TFrMain::StringGrid1Click(int, int row)
+void MainWindow::followCurrentRow(int, int row)
 {
     if (isItemRow(row))
         m_editor->followRow(row);
 }
 
-void TFrMain::StringGrid1DblClick(int row)
+void MainWindow::openItemLink(int row)
 {
     if (isItemRow(row))
         QDesktopServices::openUrl(QUrl(m_table->cell(ItemTable::ColLink, row)));
 }
 
-void TFrMain::PopupMenuGridPopup()
+void MainWindow::prepareRowMenu()
 {
-    const bool item = isItemRow(StringGrid1->currentRow());
-    N1->setVisible(item);
-    N2->setVisible(item);
+    const bool item = isItemRow(m_itemView->currentRow());
+    m_editRowAction->setVisible(item);
+    m_deleteRowAction->setVisible(item);
 }
 
-void TFrMain::N1Click()
+void MainWindow::editCurrentRow()
 {
-    const int row = StringGrid1->currentRow();
+    const int row = m_itemView->currentRow();
     if (isItemRow(row))
-        m_editor->GridToInfoEdit(row);
+        m_editor->editRow(row);
 }
 
-void TFrMain::N2Click()
+void MainWindow::deleteCurrentRow()
 {
-    const int row = StringGrid1->currentRow();
+    const int row = m_itemView->currentRow();
     if (!isItemRow(row))
         return;
     // The question waits for the user while workers may go on appending; the row is found again
@@ -51,10 +51,10 @@ void TFrMain::N2Click()
     const quint64 key = m_table->rowKey(row);
     const QString question =
         QStringLiteral("确定要删除 '%1' 吗?").arg(m_table->cell(ItemTable::ColTitle, row));
-    if (MessageBox::show(this, question, QStringLiteral("删除提示"), MessageBox::YesNoQuestion) !=
-        MessageBox::AnswerYes)
+    if (MessageBox::show(this, question, QStringLiteral("删除提示"),
+                         MessageBox::Style::YesNoQuestion) != MessageBox::Answer::Yes)
         return;
     const int current = m_table->rowOfKey(key);
     if (current >= 1)
-        m_table->StringGridDel(current);
+        m_table->removeRow(current);
 }

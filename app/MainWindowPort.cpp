@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The hand-over from workers to the window: every call is carried out on the UI thread, one
 // worker's calls in the order it made them.
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,7 +17,7 @@
 #include <future>
 #include <memory>
 
-template <typename F> void TFrMain::onUiThread(F f)
+template <typename F> void MainWindow::onUiThread(F f)
 {
     if (m_closing)
         return;
@@ -27,7 +27,7 @@ template <typename F> void TFrMain::onUiThread(F f)
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-template <typename T, typename F> T TFrMain::askUiThread(F f, T fallback)
+template <typename T, typename F> T MainWindow::askUiThread(F f, T fallback)
 {
     if (m_closing)
         return fallback;
@@ -48,82 +48,82 @@ template <typename T, typename F> T TFrMain::askUiThread(F f, T fallback)
     return future.get();
 }
 
-void TFrMain::clearRunLog()
+void MainWindow::clearRunLog()
 {
-    onUiThread([this] { Memo1->clear(); });
+    onUiThread([this] { m_runLog->clear(); });
 }
 
-void TFrMain::addRunLogLine(const QString &line)
+void MainWindow::addRunLogLine(const QString &line)
 {
-    onUiThread([this, line] { Memo1->appendPlainText(line); });
+    onUiThread([this, line] { m_runLog->appendPlainText(line); });
 }
 
-void TFrMain::setCountPanel(const QString &text)
+void MainWindow::setCountPanel(const QString &text)
 {
-    onUiThread([this, text] { StatusPanels[4]->setText(text); });
+    onUiThread([this, text] { m_statusPanels[4]->setText(text); });
 }
 
-void TFrMain::setButtonCaption(const QString &buttonName, const QString &caption)
+void MainWindow::setButtonCaption(CommandButton button, const QString &caption)
 {
-    onUiThread([this, buttonName, caption] {
-        if (auto *button = findChild<QPushButton *>(buttonName))
-            button->setText(caption);
+    onUiThread([this, button, caption] {
+        (button == CommandButton::StartHarvest ? m_startButton : m_exportButton)->setText(caption);
     });
 }
 
-void TFrMain::setUpdateProgress(qint64 maximum, qint64 position)
+void MainWindow::setUpdateProgress(qint64 maximum, qint64 position)
 {
     onUiThread([this, maximum, position] {
         // The bar counts in ints; large downloads are shown in kilobytes.
         const int shift = maximum > std::numeric_limits<int>::max() ? 10 : 0;
-        ProgressBar2->setMaximum(int(maximum >> shift));
-        ProgressBar2->setValue(int(position >> shift));
+        m_updateProgress->setMaximum(int(maximum >> shift));
+        m_updateProgress->setValue(int(position >> shift));
     });
 }
 
-void TFrMain::setButtonsEnabled(bool idle)
+void MainWindow::setButtonsEnabled(bool idle)
 {
     onUiThread([this, idle] {
-        RadioGroup1->setEnabled(idle);
+        m_dataSourceBox->setEnabled(idle);
         for (QPushButton *button :
-             {Button1, Button2, Button3, Button6, Button9, Button10, Button12})
+             {m_addLinkButton, m_invertSelectionButton, m_selectAllButton, m_startButton,
+              m_exportButton, m_picturesButton, m_watermarkButton})
             button->setEnabled(idle);
     });
 }
 
-bool TFrMain::appendLinkIfNew(const QString &link)
+bool MainWindow::appendLinkIfNew(const QString &link)
 {
     return askUiThread(
         [this, link] {
             if (!m_links.appendIfNew(link))
                 return false;
-            ListBox1->addItem(link);
+            m_linkListBox->addItem(link);
             return true;
         },
         false);
 }
 
-int TFrMain::linkCount()
+int MainWindow::linkCount()
 {
     return askUiThread([this] { return m_links.count(); }, m_links.count());
 }
 
-QString TFrMain::watermarkText()
+QString MainWindow::watermarkText()
 {
-    return askUiThread([this] { return Edit4->text(); }, QString());
+    return askUiThread([this] { return m_watermarkEdit->text(); }, QString());
 }
 
-bool TFrMain::skipMainPictures()
+bool MainWindow::skipMainPictures()
 {
-    return askUiThread([this] { return cbDL->isChecked(); }, false);
+    return askUiThread([this] { return m_skipPicturesCheck->isChecked(); }, false);
 }
 
-bool TFrMain::skipProperties()
+bool MainWindow::skipProperties()
 {
-    return askUiThread([this] { return cbDLXX->isChecked(); }, false);
+    return askUiThread([this] { return m_skipPropertiesCheck->isChecked(); }, false);
 }
 
-bool TFrMain::titleWithPrice()
+bool MainWindow::titleWithPrice()
 {
-    return askUiThread([this] { return cbDLJG->isChecked(); }, false);
+    return askUiThread([this] { return m_titleWithPriceCheck->isChecked(); }, false);
 }

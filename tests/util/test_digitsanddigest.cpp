@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "util/UPublic.h"
+#include "util/DigitsAndDigest.h"
+#include "util/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ private:
 
 } // namespace
 
-class TestUPublic : public QObject
+class TestDigitsAndDigest : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +78,7 @@ private slots:
     void fileInUseByOtherProcess();
 };
 
-void TestUPublic::md5_data()
+void TestDigitsAndDigest::md5_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("digest");
@@ -106,14 +107,14 @@ void TestUPublic::md5_data()
                                      << "DCE7AA641A18EC51E42E7098C6EF4204";
 }
 
-void TestUPublic::md5()
+void TestDigitsAndDigest::md5()
 {
     QFETCH(QString, text);
     QFETCH(QString, digest);
-    QCOMPARE(TextMD5Hex(text), digest);
+    QCOMPARE(md5HexOfText(text), digest);
 }
 
-void TestUPublic::digits_data()
+void TestDigitsAndDigest::digits_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isDigits");
@@ -135,28 +136,28 @@ void TestUPublic::digits_data()
     QTest::newRow("arabic-indic digits") << "١٢" << false << -7;
 }
 
-void TestUPublic::digits()
+void TestDigitsAndDigest::digits()
 {
     QFETCH(QString, text);
     QFETCH(bool, isDigits);
     QFETCH(int, value);
-    QCOMPARE(IsDigits(text), isDigits);
-    QCOMPARE(DigitsToIntDef(text, -7), value);
+    QCOMPARE(isAllDigits(text), isDigits);
+    QCOMPARE(digitsToInt(text, -7), value);
 }
 
-void TestUPublic::fileInUse()
+void TestDigitsAndDigest::fileInUse()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("QRD_20240101.csv"));
-    QVERIFY(!FileInUse(path)); // no file
+    QVERIFY(!platform::fileLockedByOther(path)); // no file
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
     file.close();
-    QVERIFY(!FileInUse(path));       // nobody holds it
-    QCOMPARE(QFile(path).size(), 1); // the test open leaves the file as it was
+    QVERIFY(!platform::fileLockedByOther(path)); // nobody holds it
+    QCOMPARE(QFile(path).size(), 1);             // the test open leaves the file as it was
 
     // Locks taken through another descriptor of this very process count too.
     const int fd = open(QFile::encodeName(path).constData(), O_RDWR);
@@ -165,22 +166,22 @@ void TestUPublic::fileInUse()
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     QCOMPARE(fcntl(fd, F_OFD_SETLK, &lock), 0);
-    QVERIFY(FileInUse(path));
+    QVERIFY(platform::fileLockedByOther(path));
     lock.l_type = F_UNLCK;
     QCOMPARE(fcntl(fd, F_OFD_SETLK, &lock), 0);
-    QVERIFY(!FileInUse(path));
+    QVERIFY(!platform::fileLockedByOther(path));
     QCOMPARE(flock(fd, LOCK_EX | LOCK_NB), 0);
-    QVERIFY(FileInUse(path));
+    QVERIFY(platform::fileLockedByOther(path));
     QCOMPARE(flock(fd, LOCK_UN), 0);
-    QVERIFY(!FileInUse(path));
+    QVERIFY(!platform::fileLockedByOther(path));
     close(fd);
 
     // A folder of that name cannot be opened for writing either.
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("folder.csv")));
-    QVERIFY(FileInUse(folder.filePath(QStringLiteral("folder.csv"))));
+    QVERIFY(platform::fileLockedByOther(folder.filePath(QStringLiteral("folder.csv"))));
 }
 
-void TestUPublic::fileInUseByOtherProcess()
+void TestDigitsAndDigest::fileInUseByOtherProcess()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -191,10 +192,10 @@ void TestUPublic::fileInUseByOtherProcess()
     {
         LockingProcess other(path);
         QVERIFY(other.locked());
-        QVERIFY(FileInUse(path));
+        QVERIFY(platform::fileLockedByOther(path));
     }
-    QVERIFY(!FileInUse(path));
+    QVERIFY(!platform::fileLockedByOther(path));
 }
 
-QTEST_APPLESS_MAIN(TestUPublic)
-#include "test_upublic.moc"
+QTEST_APPLESS_MAIN(TestDigitsAndDigest)
+#include "test_digitsanddigest.moc"

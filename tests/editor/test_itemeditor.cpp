@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The item editor on the real window: fields, the web editing surface and the item table.
 #include "app/editor/EditorPage.h"
-#include "app/editor/UInfoEdit.h"
+#include "app/editor/ItemEditor.h"
 #include "harvest/ItemTable.h"
 #include "tools/market/MarketServer.h"
 
@@ -26,7 +26,7 @@ struct Item
 
 int addItem(ItemTable &table, const Item &item)
 {
-    const int row = table.AppendItemRow();
+    const int row = table.appendRow().row;
     table.setCell(ItemTable::ColTitle, row, item.title);
     table.setCell(ItemTable::ColCategory, row, item.category);
     table.setCell(ItemTable::ColPrice, row, item.price);
@@ -49,7 +49,7 @@ QStringList requestedPaths(const market::MarketServer &server)
 
 } // namespace
 
-class TestInfoEdit : public QObject
+class TestItemEditor : public QObject
 {
     Q_OBJECT
 
@@ -88,10 +88,10 @@ private:
     void focusSurfaceAtEnd();
 
     std::unique_ptr<ItemTable> m_table;
-    std::unique_ptr<TFInfoEdit> m_editor;
+    std::unique_ptr<ItemEditor> m_editor;
 };
 
-QVariant TestInfoEdit::runScript(const QString &script)
+QVariant TestItemEditor::runScript(const QString &script)
 {
     auto page = qobject_cast<EditorPage *>(browser()->page());
     auto result = std::make_shared<std::optional<QVariant>>();
@@ -101,24 +101,24 @@ QVariant TestInfoEdit::runScript(const QString &script)
     return result->value_or(QVariant());
 }
 
-QString TestInfoEdit::documentHtml()
+QString TestItemEditor::documentHtml()
 {
     auto result = std::make_shared<std::optional<std::optional<QString>>>();
-    m_editor->GetWebBrowserHtml([result](const std::optional<QString> &html) { *result = html; });
+    m_editor->readDescriptionHtml([result](const std::optional<QString> &html) { *result = html; });
     if (!QTest::qWaitFor([&] { return result->has_value(); }, kWaitMs))
         return QStringLiteral("<no answer>");
     return result->value().value_or(QStringLiteral("<no document>"));
 }
 
-bool TestInfoEdit::saveAndWait()
+bool TestItemEditor::saveAndWait()
 {
-    QSignalSpy spy(m_editor.get(), &TFInfoEdit::saved);
+    QSignalSpy spy(m_editor.get(), &ItemEditor::saved);
     QTest::mouseClick(m_editor->findChild<QPushButton *>(QStringLiteral("Button1")),
                       Qt::LeftButton);
     return spy.wait(kWaitMs);
 }
 
-void TestInfoEdit::focusSurfaceAtEnd()
+void TestItemEditor::focusSurfaceAtEnd()
 {
     QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
     m_editor->activateWindow();
@@ -129,20 +129,20 @@ void TestInfoEdit::focusSurfaceAtEnd()
                              "s.addRange(r); document.body.focus(); true"));
 }
 
-void TestInfoEdit::init()
+void TestItemEditor::init()
 {
     m_table = std::make_unique<ItemTable>();
-    m_table->InitItemTable();
-    m_editor = std::make_unique<TFInfoEdit>(*m_table);
+    m_table->resetTable();
+    m_editor = std::make_unique<ItemEditor>(*m_table);
 }
 
-void TestInfoEdit::cleanup()
+void TestItemEditor::cleanup()
 {
     m_editor.reset();
     m_table.reset();
 }
 
-void TestInfoEdit::windowShape()
+void TestItemEditor::windowShape()
 {
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(m_editor->windowTitle(), QStringLiteral("编辑信息"));
@@ -157,7 +157,7 @@ void TestInfoEdit::windowShape()
     QCOMPARE(runScript(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
 }
 
-void TestInfoEdit::loadPrefersEditedDescription_data()
+void TestItemEditor::loadPrefersEditedDescription_data()
 {
     QTest::addColumn<QString>("fetched");
     QTest::addColumn<QString>("edited");
@@ -170,14 +170,14 @@ void TestInfoEdit::loadPrefersEditedDescription_data()
                             << "编辑过的";
 }
 
-void TestInfoEdit::loadPrefersEditedDescription()
+void TestItemEditor::loadPrefersEditedDescription()
 {
     QFETCH(QString, fetched);
     QFETCH(QString, edited);
     QFETCH(QString, shown);
     const int row =
         addItem(*m_table, {"标题", "分类", "12.50", "浙江-北京;10.00;", fetched, edited});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QVERIFY(m_editor->isVisible());
     QCOMPARE(edit(1)->text(), QStringLiteral("标题"));
     QCOMPARE(edit(2)->text(), QStringLiteral("分类"));
@@ -187,12 +187,12 @@ void TestInfoEdit::loadPrefersEditedDescription()
     QCOMPARE(runScript(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
 }
 
-void TestInfoEdit::saveWritesFieldsAndWholeDocument()
+void TestItemEditor::saveWritesFieldsAndWholeDocument()
 {
     const QString fetched = QStringLiteral("<p>抓取的描述</p>");
     const int row = addItem(*m_table, {"标题", "分类", "1", "配送", fetched, ""});
     const int other = addItem(*m_table, {"另一个", "", "", "", "<p>另一个描述</p>", ""});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QCOMPARE(bodyText(), QStringLiteral("抓取的描述"));
 
     edit(1)->setText(QStringLiteral("  新标题 \t"));
@@ -215,14 +215,14 @@ void TestInfoEdit::saveWritesFieldsAndWholeDocument()
     QVERIFY(m_editor->isVisible());
 
     // The next open shows what was saved, not the fetched description.
-    m_editor->GridToInfoEdit(other);
+    m_editor->editRow(other);
     QCOMPARE(bodyText(), QStringLiteral("另一个描述"));
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QCOMPARE(bodyText(), QStringLiteral("抓取的描述\n\n编辑后"));
     QCOMPARE(edit(1)->text(), QStringLiteral("  新标题 \t"));
 }
 
-void TestInfoEdit::hidingWritesNothing_data()
+void TestItemEditor::hidingWritesNothing_data()
 {
     QTest::addColumn<int>("how");
     QTest::newRow("cancel button") << 0;
@@ -230,15 +230,15 @@ void TestInfoEdit::hidingWritesNothing_data()
     QTest::newRow("harvest run starts") << 2;
 }
 
-void TestInfoEdit::hidingWritesNothing()
+void TestItemEditor::hidingWritesNothing()
 {
     QFETCH(int, how);
     const int row = addItem(*m_table, {"原标题", "", "", "", "<p>描述</p>", ""});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QCOMPARE(bodyText(), QStringLiteral("描述"));
     edit(1)->setText(QStringLiteral("改过的标题"));
     runScript(QStringLiteral("document.body.textContent = '改过'; 1"));
-    QSignalSpy saved(m_editor.get(), &TFInfoEdit::saved);
+    QSignalSpy saved(m_editor.get(), &ItemEditor::saved);
 
     if (how == 0)
         QTest::mouseClick(m_editor->findChild<QPushButton *>(QStringLiteral("Button2")),
@@ -252,24 +252,24 @@ void TestInfoEdit::hidingWritesNothing()
     QCOMPARE(m_table->cell(ItemTable::ColTitle, row), QStringLiteral("原标题"));
     QCOMPARE(m_table->cell(ItemTable::ColEditedDescription, row), QString());
 
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QCOMPARE(edit(1)->text(), QStringLiteral("原标题"));
     QCOMPARE(bodyText(), QStringLiteral("描述"));
 }
 
-void TestInfoEdit::followsAnotherRowAndSavesThere()
+void TestItemEditor::followsAnotherRowAndSavesThere()
 {
     const int first = addItem(*m_table, {"第一", "", "", "", "<p>第一描述</p>", ""});
     const int second = addItem(*m_table, {"第二", "", "", "", "<p>第二描述</p>", ""});
 
     // Hidden, the editor does not follow; the header row and rows beyond the table are no items.
     m_editor->followRow(second);
-    m_editor->GridToInfoEdit(0);
-    m_editor->GridToInfoEdit(3);
+    m_editor->editRow(0);
+    m_editor->editRow(3);
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(edit(1)->text(), QString());
 
-    m_editor->GridToInfoEdit(first);
+    m_editor->editRow(first);
     edit(1)->setText(QStringLiteral("没保存的"));
     m_editor->followRow(second);
     QCOMPARE(edit(1)->text(), QStringLiteral("第二"));
@@ -283,14 +283,14 @@ void TestInfoEdit::followsAnotherRowAndSavesThere()
     QCOMPARE(m_table->cell(ItemTable::ColEditedDescription, first), QString());
 }
 
-void TestInfoEdit::textsSurviveWhole()
+void TestItemEditor::textsSurviveWhole()
 {
     // Hangul, an emoji (outside the basic plane), a won sign and a CJK extension B character:
     // none of them has a GBK code. And a text longer than a line edit holds by default.
     const QString rare = QStringLiteral("한국어 😀 ₩ 𠀀");
     const QString longText(40000, QLatin1Char('x'));
     const int row = addItem(*m_table, {rare, longText, "", "", "<p>" + rare + "</p>", ""});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QCOMPARE(bodyText(), rare);
     QVERIFY(saveAndWait());
     QVERIFY2(m_table->cell(ItemTable::ColEditedDescription, row).contains("<p>" + rare + "</p>"),
@@ -299,7 +299,7 @@ void TestInfoEdit::textsSurviveWhole()
     QCOMPARE(m_table->cell(ItemTable::ColCategory, row), longText);
 }
 
-void TestInfoEdit::vanishedRowIsNotOverwritten_data()
+void TestItemEditor::vanishedRowIsNotOverwritten_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("written");
@@ -312,20 +312,20 @@ void TestInfoEdit::vanishedRowIsNotOverwritten_data()
         << "delete 2 during save" << false;
 }
 
-void TestInfoEdit::vanishedRowIsNotOverwritten()
+void TestItemEditor::vanishedRowIsNotOverwritten()
 {
     QFETCH(QString, change);
     QFETCH(bool, written);
     for (const char *title : {"一", "二", "三"})
         addItem(*m_table, {title, "", "", "", QStringLiteral("<p>%1</p>").arg(title), ""});
-    m_editor->GridToInfoEdit(2);
+    m_editor->editRow(2);
     QCOMPARE(bodyText(), QStringLiteral("二"));
     edit(1)->setText(QStringLiteral("二改"));
 
     if (change == "delete 2" || change == "delete 1") {
-        m_table->StringGridDel(change == "delete 1" ? 1 : 2);
+        m_table->removeRow(change == "delete 1" ? 1 : 2);
     } else if (change == "reset") {
-        m_table->InitItemTable();
+        m_table->resetTable();
         for (const char *title : {"甲", "乙", "丙"})
             addItem(*m_table, {title, "", "", "", "", ""});
     } else if (change == "replace") {
@@ -334,11 +334,11 @@ void TestInfoEdit::vanishedRowIsNotOverwritten()
     }
     const QList<QStringList> before = m_table->snapshot();
 
-    QSignalSpy saved(m_editor.get(), &TFInfoEdit::saved);
-    QSignalSpy refused(m_editor.get(), &TFInfoEdit::saveRefused);
-    m_editor->InfoEditToGrid();
+    QSignalSpy saved(m_editor.get(), &ItemEditor::saved);
+    QSignalSpy refused(m_editor.get(), &ItemEditor::saveRefused);
+    m_editor->save();
     if (change == "delete 2 during save")
-        m_table->StringGridDel(2);
+        m_table->removeRow(2);
 
     if (written) {
         QVERIFY(saved.wait(kWaitMs));
@@ -364,7 +364,7 @@ void TestInfoEdit::vanishedRowIsNotOverwritten()
     box->close();
 }
 
-void TestInfoEdit::descriptionScriptsDoNotRunAndOnlyPicturesAreFetched()
+void TestItemEditor::descriptionScriptsDoNotRunAndOnlyPicturesAreFetched()
 {
     market::MarketServer server;
     QVERIFY(server.start());
@@ -384,7 +384,7 @@ void TestInfoEdit::descriptionScriptsDoNotRunAndOnlyPicturesAreFetched()
                  server.url("/pic.gif"), server.url("/broken.gif"), server.url("/frame.html"),
                  server.url("/clip.mp4"));
     const int row = addItem(*m_table, {"", "", "", "", html, ""});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
 
     // Both pictures are asked for; then a while for anything else to show up.
     const auto pictures = [&] {
@@ -400,7 +400,7 @@ void TestInfoEdit::descriptionScriptsDoNotRunAndOnlyPicturesAreFetched()
     QCOMPARE(runScript(QStringLiteral("document.designMode")).toString(), QStringLiteral("on"));
 }
 
-void TestInfoEdit::keysEditTheSurface_data()
+void TestItemEditor::keysEditTheSurface_data()
 {
     QTest::addColumn<QString>("keys");     // "type:" + text types the text
     QTest::addColumn<QString>("expected"); // body.innerHTML afterwards
@@ -429,12 +429,12 @@ void TestInfoEdit::keysEditTheSurface_data()
                                                  << "<p>xyz<br><br></p>";
 }
 
-void TestInfoEdit::keysEditTheSurface()
+void TestItemEditor::keysEditTheSurface()
 {
     QFETCH(QString, keys);
     QFETCH(QString, expected);
     const int row = addItem(*m_table, {"", "", "", "", "<p>xyz</p>", ""});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QCOMPARE(bodyText(), QStringLiteral("xyz"));
     focusSurfaceAtEnd();
     QWidget *target = browser()->focusProxy();
@@ -448,10 +448,10 @@ void TestInfoEdit::keysEditTheSurface()
                               expected, kWaitMs);
 }
 
-void TestInfoEdit::keysWorkInTheFields()
+void TestItemEditor::keysWorkInTheFields()
 {
     const int row = addItem(*m_table, {"abc", "", "", "", "<p>x</p>", ""});
-    m_editor->GridToInfoEdit(row);
+    m_editor->editRow(row);
     QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
     m_editor->activateWindow();
     edit(1)->setFocus();
@@ -480,8 +480,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    TestInfoEdit test;
+    TestItemEditor test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_infoedit.moc"
+#include "test_itemeditor.moc"

@@ -1,30 +1,30 @@
 // SPDX-License-Identifier: MIT
 // Batch edits: the watermark text of the selected rows, titles from a file, the tidy watermark
 // field.
+#include "app/MainWindow.h"
 #include "app/MessageBox.h"
 #include "app/TitleFile.h"
-#include "app/UMain.h"
 #include "harvest/ItemTable.h"
 #include "util/Trim.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 
-void TFrMain::Button12Click()
+void MainWindow::applyWatermarkToSelected()
 {
-    const QString watermark = Edit4->text();
+    const QString watermark = m_watermarkEdit->text();
     for (int row : m_table->selectedRows())
         m_table->setCell(ItemTable::ColWatermark, row, watermark);
 }
 
-void TFrMain::Button16Click()
+void MainWindow::replaceTitlesFromFile()
 {
     const QString path = QFileDialog::getOpenFileName(this);
     if (path.isEmpty())
         return;
     const TitleFile file = TitleFile::read(path);
     if (!file.error.isEmpty()) {
-        MessageBox::show(this, file.error, QStringLiteral("提示"), MessageBox::Information);
+        MessageBox::show(this, file.error, QStringLiteral("提示"), MessageBox::Style::Information);
         return;
     }
     // A file with more titles than the table has items belongs to another table.
@@ -35,9 +35,9 @@ void TFrMain::Button16Click()
         m_table->setCell(ItemTable::ColTitle, i + 1, file.lines.at(i));
 }
 
-void TFrMain::Edit4Exit()
+void MainWindow::tidyWatermarkText()
 {
-    const QString trimmed = trimText(Edit4->text());
-    if (trimmed != Edit4->text())
-        Edit4->setText(trimmed);
+    const QString trimmed = trimText(m_watermarkEdit->text());
+    if (trimmed != m_watermarkEdit->text())
+        m_watermarkEdit->setText(trimmed);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "crawl/LinkList.h"
+#include "util/DataSource.h"
+#include "util/LinkKind.h"
 #include "util/WindowPort.h"
 
 #include <QMainWindow>
@@ -12,7 +14,7 @@
 
 class HarvestRun;
 class LinkEntry;
-class TFInfoEdit;
+class ItemEditor;
 class ItemTable;
 class PageCache;
 class ItemTableView;
@@ -41,14 +43,14 @@ class QWebEngineView;
 // thread in the order each worker issued them.
 //
 // Every control carries its design name as objectName ("Button6", "StringGrid1", "Edit4", ...).
-class TFrMain : public QMainWindow, public WindowPort
+class MainWindow : public QMainWindow, public WindowPort
 {
     Q_OBJECT
 
 public:
     // cachePath: where the page cache lies (the program's folder unless a test says otherwise).
-    explicit TFrMain(const QString &cachePath = defaultCachePath(), QWidget *parent = nullptr);
-    ~TFrMain() override;
+    explicit MainWindow(const QString &cachePath = defaultCachePath(), QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     static QString defaultCachePath();
 
@@ -63,7 +65,7 @@ public:
     void clearRunLog() override;
     void addRunLogLine(const QString &line) override;
     void setCountPanel(const QString &text) override;
-    void setButtonCaption(const QString &buttonName, const QString &caption) override;
+    void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
@@ -92,44 +94,45 @@ private:
     void connectCommands();
 
     // Start-up and shutdown.
-    void FormCreate(const QString &cachePath);
+    void setUp(const QString &cachePath);
     void openPageCache(const QString &cachePath);
-    void FormShow();
-    void FormDestroy();
+    void firstShow();
+    void shutDown();
     void restoreState();
     void saveState();
     void reportStartupErrors();
 
     // Commands of the window.
     void showPage(QWidget *page);
-    void ToolButton7Click();
-    void ToolButton6Click();
-    void ToolButton9Click();
-    void RadioGroup1Click();
-    void Button3Click();
-    void Button2Click();
-    void Button6Click();
-    void Button1Click();
-    void ComboBox1Change();
-    void Button4Click();
-    void Button5Click();
-    void Button13Click();
+    void showHelp();
+    void contactVendor();
+    void exitProgram();
+    void changeDataSource();
+    void selectAllRows();
+    void invertSelection();
+    void startHarvest();
+    void addLink();
+    void showLinkSample();
+    void removeLink();
+    void clearLinks();
+    void clearTemporaryFiles();
     void navigateToVendorPage(QWebEngineView *browser, const QString &textName);
     void refreshLinkBox();
-    int dataSource() const;
+    DataSource dataSource() const;
+    LinkKind linkKind() const;
 
     // The item table's popup menu and row commands.
-    void StringGrid1Click(int col, int row);
-    void StringGrid1DblClick(int row);
-    void PopupMenuGridPopup();
-    void N1Click();
-    void N2Click();
+    void followCurrentRow(int col, int row);
+    void openItemLink(int row);
+    void prepareRowMenu();
+    void editCurrentRow();
+    void deleteCurrentRow();
     bool isItemRow(int row) const;
 
     // Batch edits.
-    void Button12Click();
-    void Button16Click();
-    void Edit4Exit();
+    void applyWatermarkToSelected();
+    void replaceTitlesFromFile();
+    void tidyWatermarkText();
 
     // Runs f on the UI thread: at once when called there, otherwise queued behind the caller's
     // earlier calls. Nothing runs once shutdown has begun.
@@ -152,57 +155,57 @@ private:
     // Shop crawls; like the harvest, destroyed before the table and the link list.
     std::unique_ptr<LinkEntry> m_linkEntry;
     // The item editor: a window of its own, created hidden after the main window.
-    std::unique_ptr<TFInfoEdit> m_editor;
+    std::unique_ptr<ItemEditor> m_editor;
 
     // Controls, named as in the design.
-    QStackedWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QWidget *TabSheet3 = nullptr;
-    QWidget *TabSheet4 = nullptr;
-    QWidget *TabSheet5 = nullptr;
-    QToolButton *ToolButton1 = nullptr;
-    QToolButton *ToolButton2 = nullptr;
-    QToolButton *ToolButton8 = nullptr;
-    QToolButton *ToolButton3 = nullptr;
-    QToolButton *ToolButton4 = nullptr;
-    QToolButton *ToolButton7 = nullptr;
-    QToolButton *ToolButton6 = nullptr;
-    QToolButton *ToolButton9 = nullptr;
-    QWebEngineView *WebBrowser1 = nullptr;
-    QWebEngineView *WebBrowser2 = nullptr;
-    QGroupBox *RadioGroup1 = nullptr;
-    QButtonGroup *RadioGroup1Buttons = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QPlainTextEdit *edit1 = nullptr;
-    QListWidget *ListBox1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *Button4 = nullptr;
-    QPushButton *Button5 = nullptr;
-    QPushButton *Button6 = nullptr;
-    QPushButton *Button7 = nullptr;
-    QPushButton *Button8 = nullptr;
-    QPushButton *Button9 = nullptr;
-    QPushButton *Button10 = nullptr;
-    QPushButton *Button11 = nullptr;
-    QPushButton *Button12 = nullptr;
-    QPushButton *Button13 = nullptr;
-    QPushButton *Button16 = nullptr;
-    ItemTableView *StringGrid1 = nullptr;
-    QMenu *PopupMenuGrid = nullptr;
-    QAction *N1 = nullptr;
-    QAction *N2 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *Edit4 = nullptr;
-    QCheckBox *cbDL = nullptr;
-    QCheckBox *cbDLXX = nullptr;
-    QCheckBox *cbDLJG = nullptr;
-    QFrame *Panel6 = nullptr;
-    QProgressBar *ProgressBar2 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanels[5] = {};
-    QProgressBar *ProgressBar1 = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_welcomePage = nullptr;
+    QWidget *m_searchPage = nullptr;
+    QWidget *m_settingsPage = nullptr;
+    QWidget *m_logPage = nullptr;
+    QWidget *m_helpPage = nullptr;
+    QToolButton *m_welcomeTool = nullptr;
+    QToolButton *m_searchTool = nullptr;
+    QToolButton *m_uploadTool = nullptr;
+    QToolButton *m_settingsTool = nullptr;
+    QToolButton *m_logTool = nullptr;
+    QToolButton *m_helpTool = nullptr;
+    QToolButton *m_contactTool = nullptr;
+    QToolButton *m_exitTool = nullptr;
+    QWebEngineView *m_welcomeBrowser = nullptr;
+    QWebEngineView *m_helpBrowser = nullptr;
+    QGroupBox *m_dataSourceBox = nullptr;
+    QButtonGroup *m_dataSourceButtons = nullptr;
+    QComboBox *m_linkKindBox = nullptr;
+    QPlainTextEdit *m_linkEdit = nullptr;
+    QListWidget *m_linkListBox = nullptr;
+    QPushButton *m_addLinkButton = nullptr;
+    QPushButton *m_invertSelectionButton = nullptr;
+    QPushButton *m_selectAllButton = nullptr;
+    QPushButton *m_removeLinkButton = nullptr;
+    QPushButton *m_clearLinksButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_exportOriginalButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_picturesButton = nullptr;
+    QPushButton *m_updateButton = nullptr;
+    QPushButton *m_watermarkButton = nullptr;
+    QPushButton *m_clearTemporaryButton = nullptr;
+    QPushButton *m_replaceTitlesButton = nullptr;
+    ItemTableView *m_itemView = nullptr;
+    QMenu *m_rowMenu = nullptr;
+    QAction *m_editRowAction = nullptr;
+    QAction *m_deleteRowAction = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLineEdit *m_watermarkEdit = nullptr;
+    QCheckBox *m_skipPicturesCheck = nullptr;
+    QCheckBox *m_skipPropertiesCheck = nullptr;
+    QCheckBox *m_titleWithPriceCheck = nullptr;
+    QFrame *m_updatePanel = nullptr;
+    QProgressBar *m_updateProgress = nullptr;
+    QPlainTextEdit *m_runLog = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_statusPanels[5] = {};
+    QProgressBar *m_statusProgress = nullptr;
 };

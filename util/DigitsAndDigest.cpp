@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "util/UPublic.h"
+#include "util/DigitsAndDigest.h"
 
 #include "util/CodePage936.h"
-#include "util/Platform.h"
 
 #include <QCryptographicHash>
 
-QString TextMD5Hex(const QString &text)
+QString md5HexOfText(const QString &text)
 {
     const QByteArray digest =
         QCryptographicHash::hash(toCodePage936(text), QCryptographicHash::Md5);
     return QString::fromLatin1(digest.toHex()).toUpper();
 }
 
-bool IsDigits(const QString &text)
+bool isAllDigits(const QString &text)
 {
     for (QChar c : text) {
         if (c < u'0' || c > u'9')
@@ -22,16 +21,11 @@ bool IsDigits(const QString &text)
     return true;
 }
 
-int DigitsToIntDef(const QString &text, int defaultValue)
+int digitsToInt(const QString &text, int defaultValue)
 {
-    if (text.isEmpty() || !IsDigits(text))
+    if (text.isEmpty() || !isAllDigits(text))
         return defaultValue;
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : defaultValue;
-}
-
-bool FileInUse(const QString &path)
-{
-    return platform::fileLockedByOther(path);
 }

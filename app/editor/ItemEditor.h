@@ -18,7 +18,7 @@ class QWebEngineView;
 // program ends; closing it only hides it.
 //
 // What the main window does with it:
-//  - popup "&E编辑" on a data row with a non-empty column 0: GridToInfoEdit(current row)
+//  - popup "&E编辑" on a data row with a non-empty column 0: editRow(current row)
 //    (loads the row and shows the window, or brings it forward when already shown);
 //  - current row changed: followRow(current row) (reloads only while the editor is visible;
 //    unsaved edits are replaced without a question);
@@ -29,30 +29,30 @@ class QWebEngineView;
 // A save writes into the row that was loaded, found again by its row key, not into whatever
 // row now has its old number: when that row has been deleted or the table reset or replaced,
 // the editor keeps its texts and tells the user instead of writing.
-class TFInfoEdit : public QWidget
+class ItemEditor : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFInfoEdit(ItemTable &table, QWidget *parent = nullptr);
-    ~TFInfoEdit() override;
+    explicit ItemEditor(ItemTable &table, QWidget *parent = nullptr);
+    ~ItemEditor() override;
 
     // Loads data row `row` (columns 2 to 5 into the fields; the description from column 10 when
     // it is non-empty, else column 6) and shows the editor. A row that is not an item (outside
     // the data rows, or column 0 empty) is ignored and the editor stays as it was.
-    void GridToInfoEdit(int row);
-    // Loads `row` as GridToInfoEdit does, but only while the editor is visible.
+    void editRow(int row);
+    // Loads `row` as editRow does, but only while the editor is visible.
     void followRow(int row);
     // Save: columns 2 to 5 of the loaded row get the fields exactly as typed, column 10 the whole
     // document as HTML; column 6 is never written. The document is read from the surface
     // asynchronously: the row's cells change when saved() is emitted, not before this returns.
-    void InfoEditToGrid();
+    void save();
 
     // Replaces the document of the editing surface.
-    void SetWebBrowser(const QString &html);
+    void setDescriptionHtml(const QString &html);
     // The document of the editing surface as HTML, handed to `done` once the surface answers
     // (the empty text when there is no document, nullopt when the surface cannot answer).
-    void GetWebBrowserHtml(const std::function<void(const std::optional<QString> &)> &done);
+    void readDescriptionHtml(const std::function<void(const std::optional<QString> &)> &done);
 
     // The row the editor holds now, -1 when none (never loaded, deleted, or table reset).
     int loadedRow() const;
@@ -64,21 +64,21 @@ signals:
     void saveRefused(const QString &reason);
 
 private:
-    void FormCreate();
+    void setUp();
     bool loadRow(int row);
-    void Button1Click();
-    void Button2Click();
+    void saveAndClose();
+    void cancelEdit();
     void refuseSave(const QString &reason);
 
     ItemTable &m_table;
-    QLineEdit *m_edit1 = nullptr;
-    QLineEdit *m_edit2 = nullptr;
-    QLineEdit *m_edit3 = nullptr;
-    QLineEdit *m_edit4 = nullptr;
+    QLineEdit *m_titleEdit = nullptr;
+    QLineEdit *m_categoryEdit = nullptr;
+    QLineEdit *m_priceEdit = nullptr;
+    QLineEdit *m_deliveryEdit = nullptr;
     QWebEngineView *m_browser = nullptr;
     EditorPage *m_page = nullptr;
-    QPushButton *m_button1 = nullptr;
-    QPushButton *m_button2 = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     // Identity of the loaded row; 0 when none was loaded.
     quint64 m_rowKey = 0;
     bool m_destroying = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's frame: menu bar, tool bar, the pages but the item search page, status bar.
+#include "app/MainWindow.h"
 #include "app/QuietWebPage.h"
-#include "app/UMain.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -59,7 +59,7 @@ QWidget *makeBrowserPage(const char *pageName, const QString &caption, const cha
 
 } // namespace
 
-void TFrMain::createMenuBar()
+void MainWindow::createMenuBar()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -70,7 +70,7 @@ void TFrMain::createMenuBar()
     help->addAction(QStringLiteral("关于"))->setObjectName(QStringLiteral("MenuAbout"));
 }
 
-void TFrMain::createToolBar()
+void MainWindow::createToolBar()
 {
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -89,128 +89,128 @@ void TFrMain::createToolBar()
         bar->addWidget(button);
         return button;
     };
-    ToolButton1 = add("ToolButton1", QStringLiteral("欢迎使用"), "welcome");
-    ToolButton2 = add("ToolButton2", QStringLiteral("商品下载"), "search");
-    ToolButton8 = add("ToolButton8", QStringLiteral("商品上传"), "upload");
-    ToolButton3 = add("ToolButton3", QStringLiteral("设置"), "settings");
-    ToolButton4 = add("ToolButton4", QStringLiteral("运行日志"), "log");
-    ToolButton7 = add("ToolButton7", QStringLiteral("帮助"), "help");
-    ToolButton6 = add("ToolButton6", QStringLiteral("客服"), "contact");
+    m_welcomeTool = add("ToolButton1", QStringLiteral("欢迎使用"), "welcome");
+    m_searchTool = add("ToolButton2", QStringLiteral("商品下载"), "search");
+    m_uploadTool = add("ToolButton8", QStringLiteral("商品上传"), "upload");
+    m_settingsTool = add("ToolButton3", QStringLiteral("设置"), "settings");
+    m_logTool = add("ToolButton4", QStringLiteral("运行日志"), "log");
+    m_helpTool = add("ToolButton7", QStringLiteral("帮助"), "help");
+    m_contactTool = add("ToolButton6", QStringLiteral("客服"), "contact");
     bar->addSeparator()->setObjectName(QStringLiteral("ToolButton10"));
-    ToolButton9 = add("ToolButton9", QStringLiteral("退出"), "exit");
+    m_exitTool = add("ToolButton9", QStringLiteral("退出"), "exit");
 }
 
-void TFrMain::createPages()
+void MainWindow::createPages()
 {
     // A stacked widget has no tabs: the pages are switched by the tool bar only.
-    PageControl1 = new QStackedWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = createWelcomePage();
-    TabSheet2 = createSearchPage();
-    TabSheet3 = createSettingsPage();
-    TabSheet4 = createLogPage();
-    TabSheet5 = createHelpPage();
-    for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5})
-        PageControl1->addWidget(page);
-    PageControl1->setCurrentWidget(TabSheet1);
-    setCentralWidget(PageControl1);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_welcomePage = createWelcomePage();
+    m_searchPage = createSearchPage();
+    m_settingsPage = createSettingsPage();
+    m_logPage = createLogPage();
+    m_helpPage = createHelpPage();
+    for (QWidget *page : {m_welcomePage, m_searchPage, m_settingsPage, m_logPage, m_helpPage})
+        m_pages->addWidget(page);
+    m_pages->setCurrentWidget(m_welcomePage);
+    setCentralWidget(m_pages);
 }
 
-QWidget *TFrMain::createWelcomePage()
+QWidget *MainWindow::createWelcomePage()
 {
     return makeBrowserPage("TabSheet1", QStringLiteral("欢迎使用"), "WebBrowser1",
-                           QuietWebPage::NewWindows::Cancel, WebBrowser1);
+                           QuietWebPage::NewWindows::Cancel, m_welcomeBrowser);
 }
 
-QWidget *TFrMain::createHelpPage()
+QWidget *MainWindow::createHelpPage()
 {
     return makeBrowserPage("TabSheet5", QStringLiteral("帮助中心"), "WebBrowser2",
-                           QuietWebPage::NewWindows::OpenInSystemBrowser, WebBrowser2);
+                           QuietWebPage::NewWindows::OpenInSystemBrowser, m_helpBrowser);
 }
 
-QWidget *TFrMain::createSettingsPage()
+QWidget *MainWindow::createSettingsPage()
 {
     QWidget *page = makePage("TabSheet3", QStringLiteral(" 设 置 "));
     auto *grid = new QGridLayout(page);
     grid->setColumnStretch(4, 1);
 
-    Button11 = makeButton("Button11", QStringLiteral("检测更新"), page);
+    m_updateButton = makeButton("Button11", QStringLiteral("检测更新"), page);
     auto *label4 = new QLabel(QStringLiteral("当前版本:"), page);
     label4->setObjectName(QStringLiteral("Label4"));
-    Label5 = new QLabel(page);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Button13 = makeButton("Button13", QStringLiteral("清除临时数据"), page);
-    grid->addWidget(Button11, 0, 0);
+    m_versionLabel = new QLabel(page);
+    m_versionLabel->setObjectName(QStringLiteral("Label5"));
+    m_clearTemporaryButton = makeButton("Button13", QStringLiteral("清除临时数据"), page);
+    grid->addWidget(m_updateButton, 0, 0);
     grid->addWidget(label4, 0, 1);
-    grid->addWidget(Label5, 0, 2);
-    grid->addWidget(Button13, 0, 3);
+    grid->addWidget(m_versionLabel, 0, 2);
+    grid->addWidget(m_clearTemporaryButton, 0, 3);
 
     auto *label7 = new QLabel(QStringLiteral("水印文字:"), page);
     label7->setObjectName(QStringLiteral("Label7"));
-    Edit4 = new QLineEdit(page);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->installEventFilter(this);
+    m_watermarkEdit = new QLineEdit(page);
+    m_watermarkEdit->setObjectName(QStringLiteral("Edit4"));
+    m_watermarkEdit->installEventFilter(this);
     grid->addWidget(label7, 1, 0);
-    grid->addWidget(Edit4, 1, 1, 1, 3);
+    grid->addWidget(m_watermarkEdit, 1, 1, 1, 3);
 
-    cbDL = new QCheckBox(QStringLiteral("不下载商品主图"), page);
-    cbDL->setObjectName(QStringLiteral("cbDL"));
-    cbDLXX = new QCheckBox(QStringLiteral("不下载商品属性"), page);
-    cbDLXX->setObjectName(QStringLiteral("cbDLXX"));
-    cbDLJG = new QCheckBox(QStringLiteral("标题合并价格"), page);
-    cbDLJG->setObjectName(QStringLiteral("cbDLJG"));
-    grid->addWidget(cbDL, 2, 0, 1, 2);
-    grid->addWidget(cbDLXX, 3, 0, 1, 2);
-    grid->addWidget(cbDLJG, 4, 0, 1, 2);
+    m_skipPicturesCheck = new QCheckBox(QStringLiteral("不下载商品主图"), page);
+    m_skipPicturesCheck->setObjectName(QStringLiteral("cbDL"));
+    m_skipPropertiesCheck = new QCheckBox(QStringLiteral("不下载商品属性"), page);
+    m_skipPropertiesCheck->setObjectName(QStringLiteral("cbDLXX"));
+    m_titleWithPriceCheck = new QCheckBox(QStringLiteral("标题合并价格"), page);
+    m_titleWithPriceCheck->setObjectName(QStringLiteral("cbDLJG"));
+    grid->addWidget(m_skipPicturesCheck, 2, 0, 1, 2);
+    grid->addWidget(m_skipPropertiesCheck, 3, 0, 1, 2);
+    grid->addWidget(m_titleWithPriceCheck, 4, 0, 1, 2);
 
     // The update's progress, shown only while a download runs.
-    Panel6 = new QFrame(page);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setFrameShape(QFrame::StyledPanel);
-    auto *panelLayout = new QHBoxLayout(Panel6);
-    auto *label2 = new QLabel(QStringLiteral("更新中"), Panel6);
+    m_updatePanel = new QFrame(page);
+    m_updatePanel->setObjectName(QStringLiteral("Panel6"));
+    m_updatePanel->setFrameShape(QFrame::StyledPanel);
+    auto *panelLayout = new QHBoxLayout(m_updatePanel);
+    auto *label2 = new QLabel(QStringLiteral("更新中"), m_updatePanel);
     label2->setObjectName(QStringLiteral("Label2"));
-    ProgressBar2 = new QProgressBar(Panel6);
-    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    m_updateProgress = new QProgressBar(m_updatePanel);
+    m_updateProgress->setObjectName(QStringLiteral("ProgressBar2"));
     panelLayout->addWidget(label2);
-    panelLayout->addWidget(ProgressBar2, 1);
-    Panel6->hide();
-    grid->addWidget(Panel6, 5, 0, 1, 4);
+    panelLayout->addWidget(m_updateProgress, 1);
+    m_updatePanel->hide();
+    grid->addWidget(m_updatePanel, 5, 0, 1, 4);
 
-    Button16 = makeButton("Button16", QStringLiteral("批量替换宝贝名称"), page);
-    grid->addWidget(Button16, 6, 0);
+    m_replaceTitlesButton = makeButton("Button16", QStringLiteral("批量替换宝贝名称"), page);
+    grid->addWidget(m_replaceTitlesButton, 6, 0);
     grid->setRowStretch(7, 1);
     return page;
 }
 
-QWidget *TFrMain::createLogPage()
+QWidget *MainWindow::createLogPage()
 {
     QWidget *page = makePage("TabSheet4", QStringLiteral(" 日 志 "));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    Memo1 = new QPlainTextEdit(page);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    m_runLog = new QPlainTextEdit(page);
+    m_runLog->setObjectName(QStringLiteral("Memo1"));
     // Read, but neither typed into nor focused.
-    Memo1->setReadOnly(true);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette palette = Memo1->palette();
+    m_runLog->setReadOnly(true);
+    m_runLog->setFocusPolicy(Qt::NoFocus);
+    m_runLog->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_runLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = m_runLog->palette();
     palette.setColor(QPalette::Base, Qt::black);
     palette.setColor(QPalette::Text, QColor(0x00, 0xd0, 0x40));
-    Memo1->setPalette(palette);
-    layout->addWidget(Memo1);
+    m_runLog->setPalette(palette);
+    layout->addWidget(m_runLog);
     return page;
 }
 
-void TFrMain::createStatusBar()
+void MainWindow::createStatusBar()
 {
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    m_statusBar = statusBar();
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
     static const int widths[5] = {200, 20, 200, 200, 50};
     for (int i = 0; i < 5; ++i) {
-        auto *panel = new QLabel(StatusBar1);
+        auto *panel = new QLabel(m_statusBar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -219,18 +219,18 @@ void TFrMain::createStatusBar()
             panel->setFixedWidth(widths[i]);
         else
             panel->setMinimumWidth(widths[i]);
-        StatusBar1->addWidget(panel, i == 4 ? 1 : 0);
-        StatusPanels[i] = panel;
+        m_statusBar->addWidget(panel, i == 4 ? 1 : 0);
+        m_statusPanels[i] = panel;
     }
-    StatusPanels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StatusPanels[1]->setText(QStringLiteral("进度条说明："));
-    StatusPanels[3]->setText(QStringLiteral("版本2015年1月2日10:30:02"));
+    m_statusPanels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_statusPanels[1]->setText(QStringLiteral("进度条说明："));
+    m_statusPanels[3]->setText(QStringLiteral("版本2015年1月2日10:30:02"));
 
-    // The progress panel hosts ProgressBar1 over its whole area; no command shows it.
-    ProgressBar1 = new QProgressBar(StatusPanels[2]);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    auto *host = new QHBoxLayout(StatusPanels[2]);
+    // The progress panel hosts m_statusProgress over its whole area; no command shows it.
+    m_statusProgress = new QProgressBar(m_statusPanels[2]);
+    m_statusProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    auto *host = new QHBoxLayout(m_statusPanels[2]);
     host->setContentsMargins(0, 0, 0, 0);
-    host->addWidget(ProgressBar1);
-    ProgressBar1->hide();
+    host->addWidget(m_statusProgress);
+    m_statusProgress->hide();
 }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The window's own commands: pages, help, contact, exit, data source, link list, selection.
-#include "app/UMain.h"
+#include "app/MainWindow.h"
 
 #include "app/MessageBox.h"
-#include "app/editor/UInfoEdit.h"
+#include "app/editor/ItemEditor.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "util/Config.h"
-#include "web/Common.h"
+#include "web/WebClient.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -22,18 +22,18 @@
 #include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
 
-void TFrMain::showPage(QWidget *page)
+void MainWindow::showPage(QWidget *page)
 {
-    PageControl1->setCurrentWidget(page);
+    m_pages->setCurrentWidget(page);
 }
 
-void TFrMain::ToolButton7Click()
+void MainWindow::showHelp()
 {
-    showPage(TabSheet5);
-    navigateToVendorPage(WebBrowser2, QStringLiteral("help.txt"));
+    showPage(m_helpPage);
+    navigateToVendorPage(m_helpBrowser, QStringLiteral("help.txt"));
 }
 
-void TFrMain::navigateToVendorPage(QWebEngineView *browser, const QString &textName)
+void MainWindow::navigateToVendorPage(QWebEngineView *browser, const QString &textName)
 {
     // The text file on the vendor's site holds the page's address, relative to the site. It is
     // fetched off the UI thread so that a slow site never freezes the window; a failed fetch
@@ -47,91 +47,95 @@ void TFrMain::navigateToVendorPage(QWebEngineView *browser, const QString &textN
         watcher->deleteLater();
     });
     watcher->setFuture(QtConcurrent::run([url = site + textName] {
-        TC client;
-        return client.HGetTextFileStr(url);
+        WebClient client;
+        return client.fetchVendorText(url);
     }));
 }
 
-void TFrMain::ToolButton6Click()
+void MainWindow::contactVendor()
 {
     QDesktopServices::openUrl(QUrl(appConfig().contactLink));
 }
 
-void TFrMain::ToolButton9Click()
+void MainWindow::exitProgram()
 {
     // Ends the message loop without closing the window first; the state is saved when the
     // window is destroyed.
     QCoreApplication::exit(0);
 }
 
-int TFrMain::dataSource() const
+DataSource MainWindow::dataSource() const
 {
-    return RadioGroup1Buttons->checkedId();
+    // The buttons' ids are the data sources' numbers, and one of them is always checked.
+    return dataSourceOfIndex(m_dataSourceButtons->checkedId()).value_or(DataSource::TaoBao);
 }
 
-void TFrMain::RadioGroup1Click()
+LinkKind MainWindow::linkKind() const
+{
+    return linkKindOfIndex(m_linkKindBox->currentIndex()).value_or(LinkKind::Item);
+}
+
+void MainWindow::changeDataSource()
 {
     // No question is asked: the links and rows of the other marketplace are of no use here.
     m_linkEntry->clear();
-    ListBox1->clear();
-    m_table->InitItemTable();
+    m_linkListBox->clear();
+    m_table->resetTable();
 }
 
-void TFrMain::refreshLinkBox()
+void MainWindow::refreshLinkBox()
 {
-    ListBox1->clear();
-    ListBox1->addItems(m_links.entries());
+    m_linkListBox->clear();
+    m_linkListBox->addItems(m_links.entries());
 }
 
-void TFrMain::Button4Click()
+void MainWindow::removeLink()
 {
-    const int selected = ListBox1->currentRow();
+    const int selected = m_linkListBox->currentRow();
     if (selected < 0)
         return;
     if (m_linkEntry->remove(selected))
-        delete ListBox1->takeItem(selected);
+        delete m_linkListBox->takeItem(selected);
 }
 
-void TFrMain::Button5Click()
+void MainWindow::clearLinks()
 {
     m_linkEntry->clear();
-    ListBox1->clear();
+    m_linkListBox->clear();
 }
 
-void TFrMain::Button1Click()
+void MainWindow::addLink()
 {
     const LinkEntry::AddResult added =
-        m_linkEntry->add(edit1->toPlainText(), ComboBox1->currentIndex(), dataSource());
-    edit1->setPlainText(added.linkText);
+        m_linkEntry->add(m_linkEdit->toPlainText(), linkKind(), dataSource());
+    m_linkEdit->setPlainText(added.linkText);
     if (added.appended)
-        ListBox1->addItem(added.linkText);
+        m_linkListBox->addItem(added.linkText);
     if (added.alreadyAdded)
         MessageBox::show(this, QStringLiteral("这个连接已经添加过了！"), QStringLiteral("提示"),
-                         MessageBox::Information);
+                         MessageBox::Style::Information);
 }
 
-void TFrMain::ComboBox1Change()
+void MainWindow::showLinkSample()
 {
-    edit1->setPlainText(LinkEntry::sampleText(ComboBox1->currentIndex(), dataSource()));
+    m_linkEdit->setPlainText(LinkEntry::sampleText(linkKind(), dataSource()));
 }
 
-void TFrMain::Button3Click()
+void MainWindow::selectAllRows()
 {
     const int rows = m_table->rowCount();
     for (int row = 1; row < rows; ++row)
-        m_table->setCell(ItemTable::ColSelect, row, QStringLiteral(" "));
+        m_table->setRowSelected(row, true);
 }
 
-void TFrMain::Button2Click()
+void MainWindow::invertSelection()
 {
     const int rows = m_table->rowCount();
-    for (int row = 1; row < rows; ++row) {
-        const bool selected = !m_table->cell(ItemTable::ColSelect, row).isEmpty();
-        m_table->setCell(ItemTable::ColSelect, row, selected ? QString() : QStringLiteral(" "));
-    }
+    for (int row = 1; row < rows; ++row)
+        m_table->setRowSelected(row, !m_table->isRowSelected(row));
 }
 
-void TFrMain::Button6Click()
+void MainWindow::startHarvest()
 {
     // The editor's row may move or go while the run appends; it closes without saving.
     m_editor->hide();

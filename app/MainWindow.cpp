@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The main window's life: creation, first showing and destruction.
+#include "app/MainWindow.h"
+
+#include "app/ItemTableView.h"
+#include "app/editor/ItemEditor.h"
+#include "crawl/LinkEntry.h"
+#include "harvest/HarvestRun.h"
+#include "harvest/ItemTable.h"
+#include "storage/PageCache.h"
+#include "util/Platform.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// How long the shutdown waits for running workers to notice they are asked to stop.
+constexpr int kShutdownWaitMs = 5000;
+} // namespace
+
+MainWindow::MainWindow(const QString &cachePath, QWidget *parent)
+    : QMainWindow(parent), m_table(std::make_unique<ItemTable>()),
+      m_harvest(std::make_unique<HarvestRun>(*m_table, *this)),
+      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this))
+{
+    // The pictures live in the windows library; a static library needs them registered.
+    Q_INIT_RESOURCE(icons);
+    setObjectName(QStringLiteral("FrMain"));
+    setWindowTitle(QStringLiteral("Quorvel"));
+    createMenuBar();
+    createToolBar();
+    createPages();
+    createStatusBar();
+    connectCommands();
+    setUp(cachePath);
+    // The editor writes into the table the window has just restored.
+    m_editor = std::make_unique<ItemEditor>(*m_table);
+}
+
+MainWindow::~MainWindow()
+{
+    shutDown();
+}
+
+QString MainWindow::defaultCachePath()
+{
+    return PageCache::defaultPath();
+}
+
+void MainWindow::setUp(const QString &cachePath)
+{
+    m_pages->setCurrentWidget(m_welcomePage);
+    openPageCache(cachePath);
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    resize(fourFifths(desktop.width()), fourFifths(desktop.height()));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen));
+
+    m_statusPanels[1]->clear();
+    restoreState();
+    m_versionLabel->setText(platform::programVersion());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    firstShow();
+}
+
+void MainWindow::firstShow()
+{
+    navigateToVendorPage(m_welcomeBrowser, QStringLiteral("welcome.txt"));
+    // Errors of the start-up are shown over the window once it is on screen.
+    if (!m_startupErrors.isEmpty())
+        QTimer::singleShot(0, this, &MainWindow::reportStartupErrors);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // FormClose: the program ends with its main window, the item editor included.
+    m_editor->hide();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::shutDown()
+{
+    // From here on workers get no answers from the window and change none of its controls;
+    // they are asked to stop before the state is saved, so the saved table is complete and no
+    // worker writes into it once it is gone.
+    m_closing = true;
+    m_harvest->stopWorkers(kShutdownWaitMs);
+    m_linkEntry->stopWorkers(kShutdownWaitMs);
+    m_editor->hide();
+    saveState();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watermarkEdit && event->type() == QEvent::FocusOut)
+        tidyWatermarkText();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::connectCommands()
+{
+    connect(m_welcomeTool, &QToolButton::clicked, this, [this] { showPage(m_welcomePage); });
+    connect(m_searchTool, &QToolButton::clicked, this, [this] { showPage(m_searchPage); });
+    connect(m_settingsTool, &QToolButton::clicked, this, [this] { showPage(m_settingsPage); });
+    connect(m_logTool, &QToolButton::clicked, this, [this] { showPage(m_logPage); });
+    connect(m_helpTool, &QToolButton::clicked, this, &MainWindow::showHelp);
+    connect(m_contactTool, &QToolButton::clicked, this, &MainWindow::contactVendor);
+    connect(m_exitTool, &QToolButton::clicked, this, &MainWindow::exitProgram);
+
+    connect(m_dataSourceButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            changeDataSource();
+    });
+    connect(m_linkKindBox, &QComboBox::activated, this, &MainWindow::showLinkSample);
+    connect(m_addLinkButton, &QPushButton::clicked, this, &MainWindow::addLink);
+    connect(m_removeLinkButton, &QPushButton::clicked, this, &MainWindow::removeLink);
+    connect(m_clearLinksButton, &QPushButton::clicked, this, &MainWindow::clearLinks);
+    connect(m_startButton, &QPushButton::clicked, this, &MainWindow::startHarvest);
+    connect(m_selectAllButton, &QPushButton::clicked, this, &MainWindow::selectAllRows);
+    connect(m_invertSelectionButton, &QPushButton::clicked, this, &MainWindow::invertSelection);
+    connect(m_watermarkButton, &QPushButton::clicked, this, &MainWindow::applyWatermarkToSelected);
+    connect(m_clearTemporaryButton, &QPushButton::clicked, this, &MainWindow::clearTemporaryFiles);
+    connect(m_replaceTitlesButton, &QPushButton::clicked, this, &MainWindow::replaceTitlesFromFile);
+
+    connect(m_itemView, &ItemTableView::currentCellChosen, this, &MainWindow::followCurrentRow);
+    connect(m_itemView, &ItemTableView::doubleClickedRow, this, &MainWindow::openItemLink);
+    connect(m_itemView, &ItemTableView::popupRequested, this,
+            [this](const QPoint &at) { m_rowMenu->popup(at); });
+    connect(m_rowMenu, &QMenu::aboutToShow, this, &MainWindow::prepareRowMenu);
+    connect(m_editRowAction, &QAction::triggered, this, &MainWindow::editCurrentRow);
+    connect(m_deleteRowAction, &QAction::triggered, this, &MainWindow::deleteCurrentRow);
+}

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "harvest/LinkHarvestWorker.h"
+
+#include "harvest/HarvestSteps.h"
+#include "harvest/ItemTable.h"
+#include "harvest/TaoBaoItemPage.h"
+#include "web/WebClient.h"
+
+#include <exception>
+
+LinkHarvestWorker::LinkHarvestWorker(ItemTable &table, QString link, QString endpointPrefix,
+                                     QString watermark, QObject *parent)
+    : QThread(parent), m_table(table), m_link(std::move(link)),
+      m_endpointPrefix(std::move(endpointPrefix)), m_watermark(std::move(watermark))
+{}
+
+void LinkHarvestWorker::run()
+{
+    try {
+        harvestLink();
+    } catch (const std::exception &e) {
+        qWarning("item link harvest ended early: %s", e.what());
+    }
+}
+
+void LinkHarvestWorker::harvestLink()
+{
+    if (isInterruptionRequested())
+        return;
+    WebClient client;
+    const QString page = client.fetchText(m_link);
+    if (isFailedFetch(page) || isInterruptionRequested())
+        return;
+    const quint64 key = m_table.appendRow().key;
+    taobao::fillRow(m_table, key, client, page, {m_link, m_endpointPrefix, m_watermark, {}});
+}

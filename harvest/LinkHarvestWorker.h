@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+class ItemTable;
+
+// Harvests one Taobao-layout item link into the item table on a thread of its own; the harvest
+// run starts one per link, all at once. Unlike the
+// whole-run harvester it applies no title-and-price option, takes the endpoint prefix and the
+// watermark text given at creation, and does not pause; a page that cannot be fetched ends this
+// worker only.
+class LinkHarvestWorker : public QThread
+{
+    Q_OBJECT
+
+public:
+    // The table is not owned and must outlive the thread; endpointPrefix goes in front of the
+    // postage address, watermark into column 11.
+    LinkHarvestWorker(ItemTable &table, QString link, QString endpointPrefix, QString watermark,
+                      QObject *parent = nullptr);
+
+protected:
+    // Runs harvestLink; an error raised inside it ends the worker, keeping the row as far as it
+    // was filled.
+    void run() override;
+
+private:
+    void harvestLink();
+
+    ItemTable &m_table;
+    const QString m_link;
+    const QString m_endpointPrefix;
+    const QString m_watermark;
+};

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "storage/FileIO.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class LinkList;
+
+// The link list file (see SettingsFile.h for what the state files share): the entries one per
+// line in code page 936, enciphered with "vorn".
+inline const QString kLinkListFileName = QStringLiteral("listnew");
+
+// Writes the entries only when there is at least one; an empty list leaves the file untouched.
+StateResult saveLinkListFile(const LinkList &links, const QString &path);
+// Replaces the entries by those of the file, read as comma text: commas and runs of blanks and
+// line breaks separate entries. A file that deciphers to a blank text changes nothing; one that
+// cannot be read or deciphered gives the error and leaves the list as it was.
+StateResult loadLinkListFile(LinkList &links, const QString &path);
+StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes);
