@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window's frame: menu bar, tool bar, the pages but the item search page, status bar.
+#include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/QuietWebPage.h"
 
@@ -22,27 +23,12 @@
 
 namespace {
 
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 QWebEngineView *makeBrowser(const char *name, QuietWebPage::NewWindows newWindows, QWidget *parent)
 {
     auto *browser = new QWebEngineView(parent);
     browser->setObjectName(QString::fromLatin1(name));
     browser->setPage(new QuietWebPage(newWindows, browser));
     return browser;
-}
-
-QWidget *makePage(const char *name, const QString &caption)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QString::fromLatin1(name));
-    page->setWindowTitle(caption);
-    return page;
 }
 
 // A page that is one browser from edge to edge; the browser is handed back through browser.

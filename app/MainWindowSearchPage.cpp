@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The item search page: data source, link type and memo, the link list, the commands and the
 // item table.
+#include "app/Controls.h"
 #include "app/ItemTableModel.h"
 #include "app/ItemTableView.h"
 #include "app/MainWindow.h"
@@ -16,22 +17,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *makeButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-} // namespace
-
 QWidget *MainWindow::createSearchPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet2"));
-    page->setWindowTitle(QStringLiteral("宝贝搜索"));
+    QWidget *page = makePage("TabSheet2", QStringLiteral("宝贝搜索"));
     auto *layout = new QVBoxLayout(page);
 
     // Row 1: where the links come from and what they are.

@@ -1,6 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "crawl/WindowGate.h"
 
+#include <utility>
+
+namespace {
+
+// The operation on the window while the gate is open; the answer of a closed gate otherwise.
+template <typename R, typename... Params, typename... Args>
+R callOr(WindowPort *window, R closedAnswer, R (WindowPort::*operation)(Params...),
+         Args &&...args)
+{
+    return window ? (window->*operation)(std::forward<Args>(args)...) : closedAnswer;
+}
+
+template <typename... Params, typename... Args>
+void call(WindowPort *window, void (WindowPort::*operation)(Params...), Args &&...args)
+{
+    if (window)
+        (window->*operation)(std::forward<Args>(args)...);
+}
+
+} // namespace
+
 WindowGate::WindowGate(WindowPort &window) : m_window(&window) {}
 
 void WindowGate::close()
@@ -15,74 +36,17 @@ WindowPort *WindowGate::open() const
     return m_window;
 }
 
-void WindowGate::clearRunLog()
-{
-    if (WindowPort *window = open())
-        window->clearRunLog();
-}
-
-void WindowGate::addRunLogLine(const QString &line)
-{
-    if (WindowPort *window = open())
-        window->addRunLogLine(line);
-}
-
-void WindowGate::setCountPanel(const QString &text)
-{
-    if (WindowPort *window = open())
-        window->setCountPanel(text);
-}
-
-void WindowGate::setButtonCaption(CommandButton button, const QString &caption)
-{
-    if (WindowPort *window = open())
-        window->setButtonCaption(button, caption);
-}
-
-void WindowGate::setUpdateProgress(qint64 maximum, qint64 position)
-{
-    if (WindowPort *window = open())
-        window->setUpdateProgress(maximum, position);
-}
-
-void WindowGate::setButtonsEnabled(bool idle)
-{
-    if (WindowPort *window = open())
-        window->setButtonsEnabled(idle);
-}
-
-bool WindowGate::appendLinkIfNew(const QString &link)
-{
-    WindowPort *window = open();
-    return window && window->appendLinkIfNew(link);
-}
-
-int WindowGate::linkCount()
-{
-    WindowPort *window = open();
-    return window ? window->linkCount() : 0;
-}
-
-QString WindowGate::watermarkText()
-{
-    WindowPort *window = open();
-    return window ? window->watermarkText() : QString();
-}
-
-bool WindowGate::skipMainPictures()
-{
-    WindowPort *window = open();
-    return window && window->skipMainPictures();
-}
-
-bool WindowGate::skipProperties()
-{
-    WindowPort *window = open();
-    return window && window->skipProperties();
-}
-
-bool WindowGate::titleWithPrice()
-{
-    WindowPort *window = open();
-    return window && window->titleWithPrice();
-}
+// clang-format off
+void WindowGate::clearRunLog() { call(open(), &WindowPort::clearRunLog); }
+void WindowGate::addRunLogLine(const QString &line) { call(open(), &WindowPort::addRunLogLine, line); }
+void WindowGate::setCountPanel(const QString &text) { call(open(), &WindowPort::setCountPanel, text); }
+void WindowGate::setButtonCaption(CommandButton button, const QString &caption) { call(open(), &WindowPort::setButtonCaption, button, caption); }
+void WindowGate::setUpdateProgress(qint64 maximum, qint64 position) { call(open(), &WindowPort::setUpdateProgress, maximum, position); }
+void WindowGate::setButtonsEnabled(bool idle) { call(open(), &WindowPort::setButtonsEnabled, idle); }
+bool WindowGate::appendLinkIfNew(const QString &link) { return callOr(open(), false, &WindowPort::appendLinkIfNew, link); }
+int WindowGate::linkCount() { return callOr(open(), 0, &WindowPort::linkCount); }
+QString WindowGate::watermarkText() { return callOr(open(), QString(), &WindowPort::watermarkText); }
+bool WindowGate::skipMainPictures() { return callOr(open(), false, &WindowPort::skipMainPictures); }
+bool WindowGate::skipProperties() { return callOr(open(), false, &WindowPort::skipProperties); }
+bool WindowGate::titleWithPrice() { return callOr(open(), false, &WindowPort::titleWithPrice); }
+// clang-format on

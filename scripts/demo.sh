@@ -9,11 +9,8 @@ port=${1:-18688}
 "$top/scripts/setup.sh"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build" --target quorvel quorvel-demo-market --parallel "$(nproc)"
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-    echo "Quorvel needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set." >&2
-    echo "Start it from a desktop session, or under Xvfb: xvfb-run -a scripts/demo.sh" >&2
-    exit 1
-fi
+source "$top/scripts/display.sh"
+require_display scripts/demo.sh
 
 demo="$top/build/demo"
 mkdir -p "$demo/home"

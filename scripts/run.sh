@@ -4,9 +4,6 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh" "$top/build"
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-    echo "Quorvel needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set." >&2
-    echo "Start it from a desktop session, or under Xvfb: xvfb-run -a scripts/run.sh" >&2
-    exit 1
-fi
+source "$top/scripts/display.sh"
+require_display scripts/run.sh
 exec "$top/build/app/quorvel" "$@"

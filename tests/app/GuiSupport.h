@@ -42,11 +42,11 @@ QString marks(const ItemTable &table);
 
 // A control of the window by its object name. A missing one ends the test program: no check on
 // the window could go on without it.
-template <typename T> T *findControl(const QObject &window, const char *name)
+template <typename T> T *findControl(const QObject &window, const QString &name)
 {
-    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    T *found = window.findChild<T *>(name);
     if (!found)
-        qFatal("no control %s", name);
+        qFatal("no control %s", qPrintable(name));
     return found;
 }
 

@@ -3,6 +3,7 @@
 // for its item links, then harvest them into the item table.
 #include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
+#include "tests/app/GuiSupport.h"
 #include "tools/market/demo/DemoMarket.h"
 
 #include <QComboBox>
@@ -69,22 +70,21 @@ void TestDemo::crawlAndHarvestShop()
     QFETCH(QString, firstDelivery);
 
     MainWindow window(m_dir.filePath(QStringLiteral("DB.sqlite")));
-    auto child = [&window](const QString &name) { return window.findChild<QWidget *>(name); };
     window.show();
-    qobject_cast<QRadioButton *>(child(QStringLiteral("RadioGroup1Item%1").arg(source)))->click();
-    auto *type = qobject_cast<QComboBox *>(child(QStringLiteral("ComboBox1")));
+    findControl<QRadioButton>(window, QStringLiteral("RadioGroup1Item%1").arg(source))->click();
+    auto *type = findControl<QComboBox>(window, QStringLiteral("ComboBox1"));
     type->setCurrentIndex(1);
-    qobject_cast<QPlainTextEdit *>(child(QStringLiteral("edit1")))->setPlainText(m_demo.shopLink());
+    findControl<QPlainTextEdit>(window, QStringLiteral("edit1"))->setPlainText(m_demo.shopLink());
 
-    qobject_cast<QPushButton *>(child(QStringLiteral("Button1")))->click();
-    auto *count = qobject_cast<QLabel *>(child(QStringLiteral("StatusPanel4")));
+    findControl<QPushButton>(window, QStringLiteral("Button1"))->click();
+    auto *count = findControl<QLabel>(window, QStringLiteral("StatusPanel4"));
     QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("发现了[%1]个宝贝！").arg(items),
                               20000);
-    QCOMPARE(qobject_cast<QListWidget *>(child(QStringLiteral("ListBox1")))->count(), items);
-    QTRY_VERIFY(child(QStringLiteral("Button6"))->isEnabled());
+    QCOMPARE(findControl<QListWidget>(window, QStringLiteral("ListBox1"))->count(), items);
+    QTRY_VERIFY(findControl<QWidget>(window, QStringLiteral("Button6"))->isEnabled());
 
-    qobject_cast<QPushButton *>(child(QStringLiteral("Button6")))->click();
-    auto *start = qobject_cast<QPushButton *>(child(QStringLiteral("Button6")));
+    findControl<QPushButton>(window, QStringLiteral("Button6"))->click();
+    auto *start = findControl<QPushButton>(window, QStringLiteral("Button6"));
     QTRY_COMPARE_WITH_TIMEOUT(window.itemTable().rowCount(), items + 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("开始搜索"), 20000);
     const ItemTable &table = window.itemTable();

@@ -133,7 +133,7 @@ void TestMainWindow::busyStateDisablesExactlyTheEightCommands()
                                     "Button16",    "ComboBox1",   "edit1",       "ListBox1",
                                     "StringGrid1", "ToolButton1", "ToolButton3", "Edit4"};
     auto enabled = [this](const QString &name) {
-        return m_window->findChild<QWidget *>(name)->isEnabled();
+        return findControl<QWidget>(*m_window, name)->isEnabled();
     };
     for (bool idle : {false, true}) {
         // From a worker, as the harvest and the crawls do it.

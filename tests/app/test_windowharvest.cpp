@@ -66,7 +66,7 @@ private:
     {
         QList<bool> states;
         for (const QString &name : kBusyControls)
-            states << m_window->findChild<QWidget *>(name)->isEnabled();
+            states << findControl<QWidget>(*m_window, name)->isEnabled();
         return states;
     }
 
