@@ -22,21 +22,42 @@ Config &current()
     return config;
 }
 
-void readText(const QSettings &ini, const char *key, QString &value)
+// Every key of the configuration file and the value it sets.
+struct TextKey
 {
-    const QString name = QString::fromLatin1(key);
-    if (ini.contains(name))
-        value = ini.value(name).toString();
-}
-
-void readInt(const QSettings &ini, const char *key, int &value)
+    const char *key;
+    QString Config::*value;
+};
+const TextKey kTextKeys[] = {
+    {"values/Head", &Config::Head},
+    {"values/rowTemplate", &Config::rowTemplate},
+    {"values/latestVersion", &Config::latestVersion},
+    {"values/cachePassword", &Config::cachePassword},
+    {"hosts/taobaoItem", &Config::taobaoItemHost},
+    {"hosts/taobaoShopDomain", &Config::taobaoShopDomain},
+    {"hosts/postage", &Config::postageHost},
+    {"hosts/property", &Config::propertyHost},
+    {"hosts/detailData", &Config::detailDataHost},
+    {"hosts/alibabaOffer", &Config::alibabaOfferHost},
+    {"hosts/alibabaShopDomain", &Config::alibabaShopDomain},
+    {"hosts/pictureOld", &Config::pictureHostOld},
+    {"hosts/pictureNew", &Config::pictureHostNew},
+    {"vendor/site", &Config::vendorSite},
+    {"vendor/contact", &Config::contactLink},
+    {"web/cookieNew", &Config::cookieNew},
+    {"web/cookieLib", &Config::cookieLib},
+};
+struct TimeoutKey
 {
-    const QString name = QString::fromLatin1(key);
-    bool ok = false;
-    const int read = ini.value(name).toInt(&ok);
-    if (ini.contains(name) && ok && read > 0)
-        value = read;
-}
+    const char *key;
+    int WebTimeouts::*value;
+};
+const TimeoutKey kTimeoutKeys[] = {
+    {"web/resolveTimeoutMs", &WebTimeouts::resolveMs},
+    {"web/connectTimeoutMs", &WebTimeouts::connectMs},
+    {"web/sendTimeoutMs", &WebTimeouts::sendMs},
+    {"web/receiveTimeoutMs", &WebTimeouts::receiveMs},
+};
 
 } // namespace
 
@@ -58,28 +79,35 @@ Config Config::load(const QString &path)
     if (!QFileInfo::exists(path))
         return config;
     const QSettings ini(path, QSettings::IniFormat);
-    readText(ini, "values/Head", config.Head);
-    readText(ini, "values/rowTemplate", config.rowTemplate);
-    readText(ini, "values/latestVersion", config.latestVersion);
-    readText(ini, "values/cachePassword", config.cachePassword);
-    readText(ini, "hosts/taobaoItem", config.taobaoItemHost);
-    readText(ini, "hosts/taobaoShopDomain", config.taobaoShopDomain);
-    readText(ini, "hosts/postage", config.postageHost);
-    readText(ini, "hosts/property", config.propertyHost);
-    readText(ini, "hosts/detailData", config.detailDataHost);
-    readText(ini, "hosts/alibabaOffer", config.alibabaOfferHost);
-    readText(ini, "hosts/alibabaShopDomain", config.alibabaShopDomain);
-    readText(ini, "hosts/pictureOld", config.pictureHostOld);
-    readText(ini, "hosts/pictureNew", config.pictureHostNew);
-    readText(ini, "vendor/site", config.vendorSite);
-    readText(ini, "vendor/contact", config.contactLink);
-    readText(ini, "web/cookieNew", config.cookieNew);
-    readText(ini, "web/cookieLib", config.cookieLib);
-    readInt(ini, "web/resolveTimeoutMs", config.timeouts.resolveMs);
-    readInt(ini, "web/connectTimeoutMs", config.timeouts.connectMs);
-    readInt(ini, "web/sendTimeoutMs", config.timeouts.sendMs);
-    readInt(ini, "web/receiveTimeoutMs", config.timeouts.receiveMs);
+    for (const TextKey &key : kTextKeys) {
+        const QString name = QString::fromLatin1(key.key);
+        if (ini.contains(name))
+            config.*key.value = ini.value(name).toString();
+    }
+    for (const TimeoutKey &key : kTimeoutKeys) {
+        bool ok = false;
+        const int read = ini.value(QString::fromLatin1(key.key)).toInt(&ok);
+        if (ok && read > 0)
+            config.timeouts.*key.value = read;
+    }
     return config;
+}
+
+bool Config::saveChanges(const QString &path) const
+{
+    const Config standard = defaults();
+    QSettings ini(path, QSettings::IniFormat);
+    ini.clear();
+    for (const TextKey &key : kTextKeys) {
+        if (this->*key.value != standard.*key.value)
+            ini.setValue(QString::fromLatin1(key.key), this->*key.value);
+    }
+    for (const TimeoutKey &key : kTimeoutKeys) {
+        if (timeouts.*key.value != standard.timeouts.*key.value)
+            ini.setValue(QString::fromLatin1(key.key), timeouts.*key.value);
+    }
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 QString Config::defaultPath()

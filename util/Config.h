@@ -50,6 +50,9 @@ struct Config
     // The defaults overlaid with the keys present in the file; a missing or unreadable file
     // gives the defaults.
     static Config load(const QString &path);
+    // Writes the keys whose values differ from the defaults into the file, replacing what it
+    // held; false when the file cannot be written.
+    bool saveChanges(const QString &path) const;
     // Where the program looks for its configuration: the file named by QUORVEL_CONFIG when set,
     // otherwise quorvel.ini beside the program file.
     static QString defaultPath();
