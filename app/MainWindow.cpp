@@ -30,9 +30,9 @@ constexpr int kShutdownWaitMs = 5000;
 } // namespace
 
 MainWindow::MainWindow(const QString &cachePath, QWidget *parent)
-    : QMainWindow(parent), m_table(std::make_unique<ItemTable>()),
-      m_harvest(std::make_unique<HarvestRun>(*m_table, *this)),
-      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this))
+    : QMainWindow(parent), m_config(appConfig()), m_table(std::make_unique<ItemTable>()),
+      m_harvest(std::make_unique<HarvestRun>(*m_table, *this, m_config)),
+      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this, m_config))
 {
     // The pictures live in the windows library; a static library needs them registered.
     Q_INIT_RESOURCE(icons);

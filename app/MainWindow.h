@@ -2,6 +2,7 @@
 #pragma once
 
 #include "crawl/LinkList.h"
+#include "util/Config.h"
 #include "util/DataSource.h"
 #include "util/LinkKind.h"
 #include "util/WindowPort.h"
@@ -143,6 +144,8 @@ private:
 
     // Set when shutdown begins; read by workers until they have ended, so declared first.
     std::atomic<bool> m_closing = false;
+    // The configuration of the program's run, as it stood when the window was created.
+    const Config m_config;
     bool m_shown = false;
     QStringList m_startupErrors;
 

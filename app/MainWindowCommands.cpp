@@ -7,7 +7,6 @@
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
-#include "util/Config.h"
 #include "web/WebClient.h"
 
 #include <QButtonGroup>
@@ -38,7 +37,7 @@ void MainWindow::navigateToVendorPage(QWebEngineView *browser, const QString &te
     // The text file on the vendor's site holds the page's address, relative to the site. It is
     // fetched off the UI thread so that a slow site never freezes the window; a failed fetch
     // gives "error", which the browser shows as an address it cannot open.
-    QString site = appConfig().vendorSite;
+    QString site = m_config.vendorSite;
     if (!site.endsWith(u'/'))
         site += u'/';
     auto *watcher = new QFutureWatcher<QString>(browser);
@@ -46,15 +45,15 @@ void MainWindow::navigateToVendorPage(QWebEngineView *browser, const QString &te
         browser->setUrl(QUrl(site).resolved(QUrl(watcher->result())));
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([url = site + textName] {
-        WebClient client;
+    watcher->setFuture(QtConcurrent::run([config = m_config, url = site + textName] {
+        WebClient client(config);
         return client.fetchVendorText(url);
     }));
 }
 
 void MainWindow::contactVendor()
 {
-    QDesktopServices::openUrl(QUrl(appConfig().contactLink));
+    QDesktopServices::openUrl(QUrl(m_config.contactLink));
 }
 
 void MainWindow::exitProgram()
@@ -118,7 +117,7 @@ void MainWindow::addLink()
 
 void MainWindow::showLinkSample()
 {
-    m_linkEdit->setPlainText(LinkEntry::sampleText(linkKind(), dataSource()));
+    m_linkEdit->setPlainText(LinkEntry::sampleText(linkKind(), dataSource(), m_config));
 }
 
 void MainWindow::selectAllRows()

@@ -9,7 +9,6 @@
 #include "storage/LinkListFile.h"
 #include "storage/PageCache.h"
 #include "storage/SettingsFile.h"
-#include "util/Config.h"
 #include "util/Platform.h"
 
 #include <QAbstractButton>
@@ -33,7 +32,7 @@ void MainWindow::openPageCache(const QString &cachePath)
 {
     // Messages of the store are start-up errors until the window is up, and shown at once
     // afterwards (the clear command).
-    m_pageCache = std::make_unique<PageCache>(appConfig().cachePassword, [this](const QString &m) {
+    m_pageCache = std::make_unique<PageCache>(m_config.cachePassword, [this](const QString &m) {
         if (m_shown)
             MessageBox::show(this, m, QStringLiteral("提示"), MessageBox::Style::Information);
         else

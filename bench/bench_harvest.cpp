@@ -137,7 +137,8 @@ BENCHMARK(BM_HarvestRun200Links)->Iterations(1)->Unit(benchmark::kMillisecond)->
 void BM_HarvestOnePage(benchmark::State &state)
 {
     const QString link = market().links(1).first();
-    const taobao::RowInputs in{link, appConfig().Head, QStringLiteral("水印"), [] { return true; }};
+    const taobao::RowInputs in{link, appConfig().Head, appConfig().postageHost,
+                               QStringLiteral("水印"), [] { return true; }};
     ItemTable table;
     for (auto _ : state) {
         WebClient client;
@@ -153,7 +154,8 @@ BENCHMARK(BM_HarvestOnePage)->Unit(benchmark::kMicrosecond);
 void BM_FetchOnePageOnly(benchmark::State &state)
 {
     const QString link = market().links(1).first();
-    const QString postage = taobao::postageAddress(appConfig().Head, QStringLiteral("0"));
+    const QString postage =
+        taobao::postageAddress(appConfig().Head, appConfig().postageHost, QStringLiteral("0"));
     const QString description = market().server.url(QStringLiteral("/desc/1.js"));
     for (auto _ : state) {
         WebClient client;

@@ -2,16 +2,16 @@
 #include "crawl/CollectShopLinks.h"
 #include "crawl/ShopCrawl.h"
 
-#include "util/Config.h"
 #include "web/WebClient.h"
 
-void collect1688ShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window)
+void collect1688ShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window,
+                          const Config &config)
 {
     // A category link is the category's offer page itself; "?pageNum=" is appended even when
     // the link already holds a query.
     const bool category = linkKind == LinkKind::ShopCategory;
     // The offer host goes into the pattern as configured; its dots match any character.
-    const QString offerHost = appConfig().alibabaOfferHost;
+    const QString offerHost = config.alibabaOfferHost;
     // A blank page count needs no test of its own: blanks are no digits and give one page.
     const ShopLayout layout{
         &WebClient::fetchText,
@@ -27,5 +27,5 @@ void collect1688ShopLinks(const QString &linkText, LinkKind linkKind, WindowPort
         QStringLiteral("http://") + offerHost + QStringLiteral("/offer/"),
         QStringLiteral(".html"),
     };
-    crawlShop(layout, window);
+    crawlShop(layout, window, config);
 }

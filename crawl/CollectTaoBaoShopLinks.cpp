@@ -2,16 +2,16 @@
 #include "crawl/CollectShopLinks.h"
 #include "crawl/ShopCrawl.h"
 
-#include "util/Config.h"
 #include "web/WebClient.h"
 
-void collectTaoBaoShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window)
+void collectTaoBaoShopLinks(const QString &linkText, LinkKind linkKind, WindowPort &window,
+                            const Config &config)
 {
     // The paths are appended to the link as typed: a trailing "/" gives a doubled slash.
     const QString page = linkKind == LinkKind::ShopCategory ? QStringLiteral("/category.htm")
                                                             : QStringLiteral("/search.htm");
     // The item host goes into the pattern as configured; its dots match any character.
-    const QString itemHost = appConfig().taobaoItemHost;
+    const QString itemHost = config.taobaoItemHost;
     const ShopLayout layout{
         &WebClient::fetchTextWithShopCookie,
         linkText + page + QStringLiteral("?spm=a1z10.1.w4010-8951997237.2.NGhW3u&search=y"),
@@ -23,5 +23,5 @@ void collectTaoBaoShopLinks(const QString &linkText, LinkKind linkKind, WindowPo
         QStringLiteral("http://") + itemHost + QStringLiteral("/item.htm?id="),
         QString(),
     };
-    crawlShop(layout, window);
+    crawlShop(layout, window, config);
 }

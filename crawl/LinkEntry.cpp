@@ -4,7 +4,6 @@
 #include "crawl/CollectShopLinks.h"
 #include "crawl/LinkList.h"
 #include "crawl/WindowGate.h"
-#include "util/Config.h"
 #include "util/Trim.h"
 
 #include <QEventLoop>
@@ -13,8 +12,8 @@
 
 #include <algorithm>
 
-LinkEntry::LinkEntry(LinkList &links, WindowPort &window)
-    : m_links(links), m_gate(std::make_shared<WindowGate>(window))
+LinkEntry::LinkEntry(LinkList &links, WindowPort &window, const Config &config)
+    : m_links(links), m_config(config), m_gate(std::make_shared<WindowGate>(window))
 {}
 
 LinkEntry::~LinkEntry()
@@ -41,25 +40,26 @@ void LinkEntry::startCrawl(const QString &linkText, LinkKind linkKind, DataSourc
 {
     m_crawls.removeAll(QPointer<QThread>());
     // The thread holds the gate, not the window: it may outlive the window at shutdown.
-    QThread *thread = QThread::create([gate = m_gate, linkText, linkKind, dataSource] {
-        if (dataSource == DataSource::TaoBao)
-            collectTaoBaoShopLinks(linkText, linkKind, *gate);
-        else
-            collect1688ShopLinks(linkText, linkKind, *gate);
-    });
+    QThread *thread =
+        QThread::create([gate = m_gate, config = m_config, linkText, linkKind, dataSource] {
+            if (dataSource == DataSource::TaoBao)
+                collectTaoBaoShopLinks(linkText, linkKind, *gate, config);
+            else
+                collect1688ShopLinks(linkText, linkKind, *gate, config);
+        });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_crawls.append(thread);
     thread->start();
 }
 
-QString LinkEntry::sampleText(LinkKind linkKind, DataSource dataSource)
+QString LinkEntry::sampleText(LinkKind linkKind, DataSource dataSource, const Config &config)
 {
     if (linkKind != LinkKind::Shop)
         return QString();
     if (dataSource == DataSource::TaoBao)
-        return QStringLiteral("http://XXXXXXXX.") + appConfig().taobaoShopDomain;
+        return QStringLiteral("http://XXXXXXXX.") + config.taobaoShopDomain;
     if (dataSource == DataSource::Alibaba)
-        return QStringLiteral("http://XXXXXXXX.") + appConfig().alibabaShopDomain;
+        return QStringLiteral("http://XXXXXXXX.") + config.alibabaShopDomain;
     return QString();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "util/Config.h"
 #include "util/DataSource.h"
 #include "util/LinkKind.h"
 
@@ -23,7 +24,8 @@ class WindowPort;
 class LinkEntry
 {
 public:
-    LinkEntry(LinkList &links, WindowPort &window);
+    // The crawls and the sample texts take their hosts from config.
+    LinkEntry(LinkList &links, WindowPort &window, const Config &config = appConfig());
     // Cuts running crawls off from the window without waiting for them (see stopWorkers).
     ~LinkEntry();
     LinkEntry(const LinkEntry &) = delete;
@@ -47,7 +49,8 @@ public:
 
     // showLinkSample: the memo's new text for the link type; empty but for shop links of
     // Taobao and 1688, which get a sample shop address on the configured shop domain.
-    static QString sampleText(LinkKind linkKind, DataSource dataSource);
+    static QString sampleText(LinkKind linkKind, DataSource dataSource,
+                              const Config &config = appConfig());
 
     // removeLink: removes entry i (-1: nothing selected) and gives it back.
     std::optional<QString> remove(int i);
@@ -63,6 +66,7 @@ private:
     void startCrawl(const QString &linkText, LinkKind linkKind, DataSource dataSource);
 
     LinkList &m_links;
+    const Config m_config;
     std::shared_ptr<WindowGate> m_gate;
     QList<QPointer<QThread>> m_crawls;
 };

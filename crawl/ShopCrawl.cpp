@@ -25,9 +25,9 @@ void appendItems(const ShopLayout &layout, const QString &page, WindowPort &wind
         window.appendLinkIfNew(layout.linkPrefix + id + layout.linkSuffix);
 }
 
-void walkPages(const ShopLayout &layout, WindowPort &window)
+void walkPages(const ShopLayout &layout, WindowPort &window, const Config &config)
 {
-    WebClient web;
+    WebClient web(config);
     QString page = (web.*layout.fetch)(layout.firstPageUrl);
     // A failed fetch ("error") or a page without the count reads as a single page.
     const int pageCount =
@@ -55,12 +55,12 @@ QString itemRegion(const QString &page, const QString &start, const QString &end
     return page.mid(begin, stop - begin);
 }
 
-void crawlShop(const ShopLayout &layout, WindowPort &window)
+void crawlShop(const ShopLayout &layout, WindowPort &window, const Config &config)
 {
     window.setButtonsEnabled(false);
     // A configured host that makes the item pattern invalid finds no item on any page; the
     // crawl still ends like any other.
-    walkPages(layout, window);
+    walkPages(layout, window, config);
     window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
                          QStringLiteral("]个宝贝！"));
     window.setButtonsEnabled(true);

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+struct Config;
 class WebClient;
 class WindowPort;
 
@@ -31,7 +32,7 @@ struct ShopLayout
 // appends a link for every item id not yet in the window's link list. The window is busy for
 // the whole walk and shows the link list's count at its end, whatever the pages held. Stops
 // early only when the running thread is asked to stop.
-void crawlShop(const ShopLayout &layout, WindowPort &window);
+void crawlShop(const ShopLayout &layout, WindowPort &window, const Config &config);
 
 // The stretch of the page between the first `start` (or the page's start when it does not occur)
 // and the first `end` after it; empty when no `end` follows.

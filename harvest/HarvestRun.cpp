@@ -3,14 +3,13 @@
 
 #include "harvest/ItemHarvester.h"
 #include "harvest/LinkHarvestWorker.h"
-#include "util/Config.h"
 #include "util/WindowPort.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
-HarvestRun::HarvestRun(ItemTable &table, WindowPort &window, QObject *parent)
-    : QObject(parent), m_table(table), m_window(window)
+HarvestRun::HarvestRun(ItemTable &table, WindowPort &window, const Config &config, QObject *parent)
+    : QObject(parent), m_table(table), m_window(window), m_config(config)
 {}
 
 HarvestRun::~HarvestRun()
@@ -37,7 +36,7 @@ void HarvestRun::start(DataSource dataSource, const QStringList &links)
     if (dataSource == DataSource::TaoBao || dataSource == DataSource::Alibaba) {
         // The harvester gives the window back itself, in order with its other calls; the run
         // is over for us when its thread has finished.
-        auto *harvester = new ItemHarvester(dataSource, links, m_table, m_window, this);
+        auto *harvester = new ItemHarvester(dataSource, links, m_table, m_window, m_config, this);
         connect(harvester, &QThread::finished, this, [this] {
             m_running = false;
             emit finished();
@@ -62,7 +61,7 @@ void HarvestRun::startWorkers(const QStringList &links)
     // Every row of the run carries the watermark text of the moment the run started.
     const QString watermark = m_window.watermarkText();
     for (const QString &link : links) {
-        auto *worker = new LinkHarvestWorker(m_table, link, appConfig().Head, watermark, this);
+        auto *worker = new LinkHarvestWorker(m_table, link, m_config, watermark, this);
         connect(worker, &QThread::finished, this, &HarvestRun::workerFinished);
         track(worker);
         ++m_threadsRunning;

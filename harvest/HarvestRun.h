@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "util/Config.h"
 #include "util/DataSource.h"
 
 class QEventLoop;
@@ -27,7 +28,10 @@ public:
     static inline const QString kStartCaption = QStringLiteral("开始搜索");
     static inline const QString kBusyCaption = QStringLiteral("搜索中..");
 
-    HarvestRun(ItemTable &table, WindowPort &window, QObject *parent = nullptr);
+    // The run's workers take the endpoint prefix, the hosts and the web client's settings from
+    // config.
+    HarvestRun(ItemTable &table, WindowPort &window, const Config &config = appConfig(),
+               QObject *parent = nullptr);
     // Asks every running harvest thread to stop and waits for all of them: they write into the
     // table, which must outlive them.
     ~HarvestRun() override;
@@ -58,6 +62,7 @@ private:
 
     ItemTable &m_table;
     WindowPort &m_window;
+    const Config m_config;
     int m_threadsRunning = 0;
     bool m_running = false;
     QEventLoop *m_wait = nullptr;

@@ -6,7 +6,6 @@
 #include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
 #include "harvest/TaoBaoItemPage.h"
-#include "util/Config.h"
 #include "util/WindowPort.h"
 #include "web/WebClient.h"
 
@@ -17,8 +16,9 @@ constexpr int kPauseAfterLinkMs = 100;
 }
 
 ItemHarvester::ItemHarvester(DataSource source, const QStringList &links, ItemTable &table,
-                             WindowPort &window, QObject *parent)
-    : QThread(parent), m_source(source), m_links(links), m_table(table), m_window(window)
+                             WindowPort &window, const Config &config, QObject *parent)
+    : QThread(parent), m_source(source), m_links(links), m_table(table), m_window(window),
+      m_config(config)
 {}
 
 void ItemHarvester::run()
@@ -59,10 +59,11 @@ bool ItemHarvester::harvestTaoBaoLink(const QString &link)
 {
     taobao::RowInputs in;
     in.link = link;
-    in.head = appConfig().Head;
+    in.head = m_config.Head;
+    in.postageHost = m_config.postageHost;
     in.watermark = m_window.watermarkText();
     in.titleWithPrice = [this] { return m_window.titleWithPrice(); };
-    WebClient client;
+    WebClient client(m_config);
     const QString page = client.fetchText(link);
     if (isFailedFetch(page))
         return false;
@@ -74,7 +75,7 @@ bool ItemHarvester::harvestTaoBaoLink(const QString &link)
 bool ItemHarvester::harvest1688Link(const QString &link)
 {
     const QString watermark = m_window.watermarkText();
-    WebClient client;
+    WebClient client(m_config);
     const QString page = client.fetchText(link);
     if (isFailedFetch(page))
         return false;

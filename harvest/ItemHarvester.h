@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include "util/Config.h"
 #include "util/DataSource.h"
 
 class ItemTable;
@@ -21,7 +22,7 @@ class ItemHarvester : public QThread
 public:
     // source is DataSource::TaoBao or DataSource::Alibaba.
     ItemHarvester(DataSource source, const QStringList &links, ItemTable &table, WindowPort &window,
-                  QObject *parent = nullptr);
+                  const Config &config, QObject *parent = nullptr);
 
     // The walks, on the calling thread; run() calls the one of the source.
     void walkTaoBaoLinks();
@@ -40,4 +41,5 @@ private:
     const QStringList m_links;
     ItemTable &m_table;
     WindowPort &m_window;
+    const Config m_config;
 };

@@ -8,10 +8,10 @@
 
 #include <exception>
 
-LinkHarvestWorker::LinkHarvestWorker(ItemTable &table, QString link, QString endpointPrefix,
+LinkHarvestWorker::LinkHarvestWorker(ItemTable &table, QString link, const Config &config,
                                      QString watermark, QObject *parent)
-    : QThread(parent), m_table(table), m_link(std::move(link)),
-      m_endpointPrefix(std::move(endpointPrefix)), m_watermark(std::move(watermark))
+    : QThread(parent), m_table(table), m_link(std::move(link)), m_config(config),
+      m_watermark(std::move(watermark))
 {}
 
 void LinkHarvestWorker::run()
@@ -27,10 +27,11 @@ void LinkHarvestWorker::harvestLink()
 {
     if (isInterruptionRequested())
         return;
-    WebClient client;
+    WebClient client(m_config);
     const QString page = client.fetchText(m_link);
     if (isFailedFetch(page) || isInterruptionRequested())
         return;
     const quint64 key = m_table.appendRow().key;
-    taobao::fillRow(m_table, key, client, page, {m_link, m_endpointPrefix, m_watermark, {}});
+    taobao::fillRow(m_table, key, client, page,
+                    {m_link, m_config.Head, m_config.postageHost, m_watermark, {}});
 }

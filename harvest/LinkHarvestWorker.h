@@ -4,6 +4,8 @@
 #include <QString>
 #include <QThread>
 
+#include "util/Config.h"
+
 class ItemTable;
 
 // Harvests one Taobao-layout item link into the item table on a thread of its own; the harvest
@@ -16,9 +18,9 @@ class LinkHarvestWorker : public QThread
     Q_OBJECT
 
 public:
-    // The table is not owned and must outlive the thread; endpointPrefix goes in front of the
-    // postage address, watermark into column 11.
-    LinkHarvestWorker(ItemTable &table, QString link, QString endpointPrefix, QString watermark,
+    // The table is not owned and must outlive the thread; config gives the postage address and
+    // the web client's settings, watermark goes into column 11.
+    LinkHarvestWorker(ItemTable &table, QString link, const Config &config, QString watermark,
                       QObject *parent = nullptr);
 
 protected:
@@ -31,6 +33,6 @@ private:
 
     ItemTable &m_table;
     const QString m_link;
-    const QString m_endpointPrefix;
+    const Config m_config;
     const QString m_watermark;
 };

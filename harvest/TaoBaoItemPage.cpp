@@ -50,10 +50,10 @@ QString itemIdOfLink(const QString &link)
     return patterns::firstCaptureCaseSensitive(QStringLiteral("[?]id=([^?]*)"), link);
 }
 
-QString postageAddress(const QString &head, const QString &itemId)
+QString postageAddress(const QString &head, const QString &postageHost, const QString &itemId)
 {
-    return head + appConfig().postageHost + QStringLiteral("/json/postageFee.htm?itemId=") +
-           itemId + QStringLiteral("&al=false&ap=false&ss=false&free=true");
+    return head + postageHost + QStringLiteral("/json/postageFee.htm?itemId=") + itemId +
+           QStringLiteral("&al=false&ap=false&ss=false&free=true");
 }
 
 QString postageText(const QString &reply)
@@ -89,7 +89,8 @@ void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &pa
                                table.cellOfKey(key, ItemTable::ColPrice));
     }
 
-    const QString postage = client.fetchText(postageAddress(in.head, itemIdOfLink(in.link)));
+    const QString postage =
+        client.fetchText(postageAddress(in.head, in.postageHost, itemIdOfLink(in.link)));
     table.setCellOfKey(key, ItemTable::ColDelivery, postageText(postage));
 
     const QString script = patterns::firstCaptureCaseSensitive(

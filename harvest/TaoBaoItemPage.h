@@ -16,8 +16,8 @@ namespace taobao {
 // further parameters of such a link included, as the postage endpoint has always been sent).
 QString itemIdOfLink(const QString &link);
 
-// The postage endpoint's address for an item, behind the endpoint prefix.
-QString postageAddress(const QString &head, const QString &itemId);
+// The postage endpoint's address for an item on the postage host, behind the endpoint prefix.
+QString postageAddress(const QString &head, const QString &postageHost, const QString &itemId);
 
 // The delivery text of a postage reply: location "-" destination ";" carriage ";" estimation,
 // each empty when missing; "-;;" for a reply that does not read as a JSON object.
@@ -25,9 +25,10 @@ QString postageText(const QString &reply);
 
 struct RowInputs
 {
-    QString link;      // as it stood in the link list
-    QString head;      // endpoint prefix for the postage address
-    QString watermark; // column 11
+    QString link;        // as it stood in the link list
+    QString head;        // endpoint prefix for the postage address
+    QString postageHost; // host of the postage address
+    QString watermark;   // column 11
     // Asked once the price is in; when it says yes, the title becomes title "_" price. Left
     // empty where the option does not apply.
     std::function<bool()> titleWithPrice;
