@@ -228,7 +228,7 @@ void LoadItemTable500(benchmark::State &state)
     measure(
         state, nullptr, &g_floorDecipher, [&] { table.InitItemTable(); },
         [&] {
-            if (!LoadItemTable(table, path) || table.rowCount() != kRows + 1)
+            if (!LoadItemTable(table, path).ok() || table.rowCount() != kRows + 1)
                 state.SkipWithError("load failed");
         });
 }

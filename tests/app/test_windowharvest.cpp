@@ -187,7 +187,7 @@ void TestWindowHarvest::shutdownStopsTheRunBeforeSaving()
     m_window.reset();
     QVERIFY(clock.elapsed() < 5000);
     ItemTable saved;
-    QVERIFY(LoadItemTable(saved, m_dir->filePath(statefiles::kItemTableName)));
+    QVERIFY(LoadItemTable(saved, m_dir->filePath(statefiles::kItemTableName)).ok());
     QVERIFY(saved.rowCount() == 2 || saved.rowCount() == 3);
     QCOMPARE(saved.cell(ItemTable::ColTitle, 1), QStringLiteral("一号"));
     QCOMPARE(m_server.requestCount(QStringLiteral("/item.htm?id=3")), 0);
