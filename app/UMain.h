@@ -97,6 +97,7 @@ private:
     void FormShow();
     void FormDestroy();
     void restoreState();
+    void keepDamagedStateFile(const QString &path, const QString &reason);
     void saveState();
     void reportStartupErrors();
 
@@ -142,6 +143,8 @@ private:
     std::atomic<bool> m_closing = false;
     bool m_shown = false;
     QStringList m_startupErrors;
+    // State files that failed to load and could not be renamed aside: never saved over.
+    QStringList m_unmovableDamagedFiles;
 
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;

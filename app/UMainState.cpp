@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -56,15 +57,33 @@ void TFrMain::restoreState()
 
     m_table->InitItemTable();
     const QString grid = stateFile(statefiles::kItemTableName);
-    if (QFileInfo::exists(grid))
-        LoadItemTable(*m_table, grid);
+    if (QFileInfo::exists(grid)) {
+        const StateResult restored = LoadItemTable(*m_table, grid);
+        if (!restored.ok())
+            keepDamagedStateFile(grid, restored.error);
+    }
     const QString links = stateFile(statefiles::kLinkListName);
     if (QFileInfo::exists(links)) {
         const StateResult restored = LoadLinkList(m_links, links);
         if (!restored.ok())
-            m_startupErrors.append(restored.error);
+            keepDamagedStateFile(links, restored.error);
     }
     refreshLinkBox();
+}
+
+void TFrMain::keepDamagedStateFile(const QString &path, const QString &reason)
+{
+    // The shutdown would write this run's (empty) table or list over the file: it goes out of
+    // the way first, and the user learns where it is once the window is up.
+    const KeptAside kept = keepDamagedFileAside(path, QDateTime::currentDateTime());
+    if (kept.error.isEmpty()) {
+        m_startupErrors.append(QStringLiteral("%1。\n原文件已改名保留为“%2”。")
+                                   .arg(reason, QDir::toNativeSeparators(kept.path)));
+    } else {
+        m_unmovableDamagedFiles.append(path);
+        m_startupErrors.append(
+            QStringLiteral("%1。\n%2，本次退出时不会保存它。").arg(reason, kept.error));
+    }
 }
 
 void TFrMain::saveState()
@@ -78,9 +97,12 @@ void TFrMain::saveState()
     settings.picstr = Edit4->text();
     QStringList errors;
     errors << WriteSettings(stateFile(statefiles::kSettingsName), settings).error;
-    if (m_links.count() > 0)
-        errors << SaveLinkList(m_links, stateFile(statefiles::kLinkListName)).error;
-    errors << SaveItemTable(*m_table, stateFile(statefiles::kItemTableName)).error;
+    const QString links = stateFile(statefiles::kLinkListName);
+    if (m_links.count() > 0 && !m_unmovableDamagedFiles.contains(links))
+        errors << SaveLinkList(m_links, links).error;
+    const QString grid = stateFile(statefiles::kItemTableName);
+    if (!m_unmovableDamagedFiles.contains(grid))
+        errors << SaveItemTable(*m_table, grid).error;
     for (const QString &error : errors)
         if (!error.isEmpty())
             MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Information);

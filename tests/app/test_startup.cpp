@@ -2,6 +2,7 @@
 // The window's start-up and shutdown against real state files in a working directory of its
 // own: what is restored, what is written, and that a damaged file never stops the start.
 #include "app/UMain.h"
+#include "crawl/LinkList.h"
 #include "harvest/ItemTable.h"
 #include "storage/StateFiles.h"
 #include "tests/app/GuiSupport.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -36,6 +38,7 @@ private slots:
     void unwritableSettingsStillSaveTheWork();
     void damagedFilesDoNotStopStartup_data();
     void damagedFilesDoNotStopStartup();
+    void damagedFilesAreKeptAsideNotOverwritten();
     void vendorPagesAreFollowed();
     void bundledSitePagesLoad();
 
@@ -165,10 +168,12 @@ void TestStartup::damagedFilesDoNotStopStartup_data()
     QTest::addColumn<bool>("told");
     QTest::newRow("listnew not a cipher text")
         << statefiles::kLinkListName << QByteArray("not hex at all") << true;
-    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << false;
+    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << true;
     QTest::newRow("cache not a database")
         << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
-    QTest::newRow("grid.db damaged") << statefiles::kItemTableName << QByteArray("0A1B") << false;
+    QTest::newRow("grid.db damaged") << statefiles::kItemTableName << QByteArray("0A1B") << true;
+    QTest::newRow("listnew a blank list")
+        << statefiles::kLinkListName << QByteArray("0000000000000000") << false;
 }
 
 void TestStartup::damagedFilesDoNotStopStartup()
@@ -194,6 +199,63 @@ void TestStartup::damagedFilesDoNotStopStartup()
     QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
     findControl<QPushButton>(*window, "Button3")->click();
     QCOMPARE(window->linkList().count(), 0);
+}
+
+void TestStartup::damagedFilesAreKeptAsideNotOverwritten()
+{
+    saveTable(50);
+    {
+        LinkList links;
+        links.replaceAll({"http://a/1", "http://a/2", "http://a/3"});
+        QVERIFY(SaveLinkList(links, file(statefiles::kLinkListName)).ok());
+    }
+    // The table cut by one byte; the list by one cipher block, which alone would still decipher.
+    QHash<QString, QByteArray> damaged;
+    for (const auto &[name, cut] :
+         {std::pair{statefiles::kItemTableName, 1}, std::pair{statefiles::kLinkListName, 32}}) {
+        QFile state(file(name));
+        QVERIFY(state.open(QIODevice::ReadWrite));
+        damaged[name] = state.readAll().chopped(cut);
+        QVERIFY(state.resize(damaged[name].size()));
+    }
+
+    ModalAnswerer user;
+    {
+        auto window = start();
+        // Nothing is shown before the window is: a box from the constructor would be answered
+        // (and recorded) before start() returned.
+        QVERIFY(user.texts.isEmpty());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(user.texts.size(), 2);
+        QCOMPARE(window->itemTable().rowCount(), 1);
+        QCOMPARE(window->linkList().count(), 0);
+        window->appendLinkIfNew(QStringLiteral("http://new/1"));
+        appendRows(window->itemTable(), 1);
+    }
+    QCOMPARE(user.captions, QStringList(2, QStringLiteral("提示")));
+    // Each message names where its file is now, and the file there holds the damaged bytes
+    // after the shutdown's save.
+    const QStringList aside =
+        QDir(m_dir->path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files, QDir::Name);
+    QCOMPARE(aside.size(), 4); // both files, each with its digest
+    for (const QString &name : {statefiles::kItemTableName, statefiles::kLinkListName}) {
+        const QString keptPath =
+            file(aside
+                     .filter(QRegularExpression(QStringLiteral("^%1\\.damaged-\\d{8}-\\d{6}$")
+                                                    .arg(QRegularExpression::escape(name))))
+                     .value(0));
+        QFile kept(keptPath);
+        QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(keptPath));
+        QCOMPARE(kept.readAll(), damaged[name]);
+        const QString native = QDir::toNativeSeparators(keptPath);
+        QVERIFY2(user.texts.filter(native).size() == 1, qPrintable(user.texts.join(u'|')));
+    }
+    // The shutdown saved this run's work as new files, which the next start reads.
+    auto window = start();
+    QCOMPARE(window->itemTable().rowCount(), 2);
+    QCOMPARE(window->itemTable().cell(ItemTable::ColTitle, 1), QStringLiteral("T1"));
+    QCOMPARE(window->linkList().entries(), QStringList{"http://new/1"});
 }
 
 void TestStartup::vendorPagesAreFollowed()
