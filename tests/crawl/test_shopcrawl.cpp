@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 
 // The Taobao and 1688 shop crawlers against the local marketplace, with the addresses they
 // fetch checked on the server side.
@@ -48,6 +49,7 @@ private slots:
     void removeAndClearDuringACrawlLoseNothing();
     void stopWorkersEndsACrawlWaitingForAPage();
     void stopWorkersWaitsForAWindowCallInProgress();
+    void errorEndsTheCrawlReported();
 
 private:
     // Answers target ("/path?query", or "/path" for any query) with the body.
@@ -652,6 +654,30 @@ void TestShopCrawl::stopWorkersWaitsForAWindowCallInProgress()
     QVERIFY(entry.stopWorkers(10000));
     QCOMPARE(window.events(), seen);
     QCOMPARE(window.links.entries(), taobaoLinks({1}));
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+// A window whose link list cannot take another entry.
+class FullWindow : public RecordingWindow
+{
+public:
+    bool appendLinkIfNew(const QString &) override { throw std::runtime_error("list full"); }
+};
+
+void TestShopCrawl::errorEndsTheCrawlReported()
+{
+    serve(QStringLiteral("/s/search.htm") + kTaobaoFirst,
+          (taobaoPageInfo("2") + QStringLiteral("下一页") + a(taobaoLink(1)) +
+           QStringLiteral("上一页"))
+              .toUtf8());
+    FullWindow window;
+    LinkEntry entry(window.links, window);
+
+    entry.add(m_server->url(QStringLiteral("/s")), 1, 0);
+    QTRY_VERIFY(window.events().contains(QStringLiteral("idle")));
+    QVERIFY(entry.stopWorkers(5000));
+    QCOMPARE(window.events(), QStringList({"busy", "log 采集意外中止（list full）",
+                                           "count 发现了[0]个宝贝！", "idle"}));
     QCOMPARE(m_server->requests().size(), 1);
 }
 
