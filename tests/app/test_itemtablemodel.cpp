@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 class TestItemTableModel : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,14 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
     ItemTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QThread *workers[2];
+    // Halfway through, the workers wait for the user's first delete, so that the deletes
+    // surely fall among the appends however fast the workers are.
+    std::atomic<int> deleted = 0;
     for (QThread *&worker : workers) {
-        worker = QThread::create([&table] {
+        worker = QThread::create([&table, &deleted] {
             for (int i = 0; i < 400; ++i) {
+                while (i == 200 && deleted == 0)
+                    QThread::msleep(1);
                 const quint64 key = table.rowKey(table.AppendItemRow());
                 table.setCellOfKey(key, ItemTable::ColTitle, QStringLiteral("item"));
                 table.setAttributeCellOfKey(key, i % 40, QStringLiteral("p%1").arg(i % 40),
@@ -59,7 +66,6 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
         worker->start();
     }
     // The user deletes rows on the UI thread while the workers append.
-    int deleted = 0;
     while (!workers[0]->isFinished() || !workers[1]->isFinished()) {
         if (table.rowCount() > 3) {
             table.StringGridDel(2);
@@ -73,7 +79,7 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
     }
     QVERIFY(deleted > 0);
     QTRY_COMPARE(model.rowCount(), table.rowCount());
-    QCOMPARE(model.rowCount(), 801 - deleted);
+    QCOMPARE(model.rowCount(), 801 - deleted.load());
     QTRY_COMPARE(model.columnCount(), 52);
     for (int row = 1; row < model.rowCount(); ++row)
         QCOMPARE(model.index(row, ItemTable::ColNo).data().toString(), QString::number(row));
