@@ -6,6 +6,7 @@
 #include "crawl/WindowGate.h"
 #include "util/Config.h"
 #include "util/Trim.h"
+#include "util/WorkerGuard.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -41,10 +42,12 @@ void LinkEntry::startCrawl(const QString &linkText, int linkType, int dataSource
     m_crawls.removeAll(QPointer<QThread>());
     // The thread holds the gate, not the window: it may outlive the window at shutdown.
     QThread *thread = QThread::create([gate = m_gate, linkText, linkType, dataSource] {
-        if (dataSource == SourceTaoBao)
-            CollectTaoBaoShopLinks(linkText, linkType, *gate);
-        else
-            Collect1688ShopLinks(linkText, linkType, *gate);
+        runGuarded(gate.get(), [&] {
+            if (dataSource == SourceTaoBao)
+                CollectTaoBaoShopLinks(linkText, linkType, *gate);
+            else
+                Collect1688ShopLinks(linkText, linkType, *gate);
+        });
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_crawls.append(thread);

@@ -3,6 +3,7 @@
 
 #include "util/UPublic.h"
 #include "util/WindowPort.h"
+#include "util/WorkerGuard.h"
 #include "web/Common.h"
 
 #include <QThread>
@@ -55,14 +56,19 @@ QString itemRegion(const QString &page, const QString &start, const QString &end
 
 void crawlShop(const ShopLayout &layout, WindowPort &window)
 {
-    window.setButtonsEnabled(false);
-    try {
-        walkPages(layout, window);
-    } catch (const PatternError &) {
-        // A configured host that makes the item pattern invalid finds no item on any page; the
-        // crawl still ends like any other.
-    }
-    window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
-                         QStringLiteral("]个宝贝！"));
-    window.setButtonsEnabled(true);
+    runGuarded(&window, [&] {
+        window.setButtonsEnabled(false);
+        try {
+            walkPages(layout, window);
+        } catch (const PatternError &) {
+            // A configured host that makes the item pattern invalid finds no item on any page;
+            // the crawl still ends like any other.
+        }
+    });
+    // A walk that ended early, on an error too, still shows its count and gives the window back.
+    runGuarded(&window, [&] {
+        window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
+                             QStringLiteral("]个宝贝！"));
+        window.setButtonsEnabled(true);
+    });
 }

@@ -5,84 +5,79 @@ WindowGate::WindowGate(WindowPort &window) : m_window(&window) {}
 
 void WindowGate::close()
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
     m_window = nullptr;
 }
 
-WindowPort *WindowGate::open() const
+template <typename Call> void WindowGate::tell(Call call)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_window;
+    QReadLocker lock(&m_lock);
+    if (m_window)
+        call(*m_window);
+}
+
+template <typename T, typename Call> T WindowGate::ask(T closedAnswer, Call call)
+{
+    QReadLocker lock(&m_lock);
+    return m_window ? call(*m_window) : closedAnswer;
 }
 
 void WindowGate::clearRunLog()
 {
-    if (WindowPort *window = open())
-        window->clearRunLog();
+    tell([](WindowPort &window) { window.clearRunLog(); });
 }
 
 void WindowGate::addRunLogLine(const QString &line)
 {
-    if (WindowPort *window = open())
-        window->addRunLogLine(line);
+    tell([&](WindowPort &window) { window.addRunLogLine(line); });
 }
 
 void WindowGate::setCountPanel(const QString &text)
 {
-    if (WindowPort *window = open())
-        window->setCountPanel(text);
+    tell([&](WindowPort &window) { window.setCountPanel(text); });
 }
 
 void WindowGate::setButtonCaption(const QString &buttonName, const QString &caption)
 {
-    if (WindowPort *window = open())
-        window->setButtonCaption(buttonName, caption);
+    tell([&](WindowPort &window) { window.setButtonCaption(buttonName, caption); });
 }
 
 void WindowGate::setUpdateProgress(qint64 maximum, qint64 position)
 {
-    if (WindowPort *window = open())
-        window->setUpdateProgress(maximum, position);
+    tell([&](WindowPort &window) { window.setUpdateProgress(maximum, position); });
 }
 
 void WindowGate::setButtonsEnabled(bool idle)
 {
-    if (WindowPort *window = open())
-        window->setButtonsEnabled(idle);
+    tell([&](WindowPort &window) { window.setButtonsEnabled(idle); });
 }
 
 bool WindowGate::appendLinkIfNew(const QString &link)
 {
-    WindowPort *window = open();
-    return window && window->appendLinkIfNew(link);
+    return ask(false, [&](WindowPort &window) { return window.appendLinkIfNew(link); });
 }
 
 int WindowGate::linkCount()
 {
-    WindowPort *window = open();
-    return window ? window->linkCount() : 0;
+    return ask(0, [](WindowPort &window) { return window.linkCount(); });
 }
 
 QString WindowGate::watermarkText()
 {
-    WindowPort *window = open();
-    return window ? window->watermarkText() : QString();
+    return ask(QString(), [](WindowPort &window) { return window.watermarkText(); });
 }
 
 bool WindowGate::skipMainPictures()
 {
-    WindowPort *window = open();
-    return window && window->skipMainPictures();
+    return ask(false, [](WindowPort &window) { return window.skipMainPictures(); });
 }
 
 bool WindowGate::skipProperties()
 {
-    WindowPort *window = open();
-    return window && window->skipProperties();
+    return ask(false, [](WindowPort &window) { return window.skipProperties(); });
 }
 
 bool WindowGate::titleWithPrice()
 {
-    WindowPort *window = open();
-    return window && window->titleWithPrice();
+    return ask(false, [](WindowPort &window) { return window.titleWithPrice(); });
 }

@@ -69,6 +69,7 @@ void HarvestRun::startWorkers(const QStringList &links)
         worker->Html = link;
         worker->Picstr = watermark;
         worker->Grid = &m_table;
+        worker->Window = &m_window;
         connect(worker, &QThread::finished, this, &HarvestRun::WorkerThreadTerminate);
         track(worker);
         ++m_threadsRunning;

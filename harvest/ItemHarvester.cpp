@@ -8,9 +8,8 @@
 #include "harvest/TaoBaoItemPage.h"
 #include "util/Config.h"
 #include "util/WindowPort.h"
+#include "util/WorkerGuard.h"
 #include "web/Common.h"
-
-#include <exception>
 
 namespace {
 constexpr int kPauseAfterLinkMs = 100;
@@ -23,17 +22,17 @@ ItemHarvester::ItemHarvester(Source source, const QStringList &links, ItemTable 
 
 void ItemHarvester::run()
 {
-    try {
+    runGuarded(&m_window, [this] {
         if (m_source == TaoBao)
             HarvestTaoBaoItems();
         else
             Harvest1688Items();
-    } catch (const std::exception &e) {
-        qWarning("item harvest ended early: %s", e.what());
-    }
+    });
     // Every end of the walk, the early ones included, gives the window back.
-    m_window.setButtonCaption(HarvestRun::kStartButton, HarvestRun::kStartCaption);
-    m_window.setButtonsEnabled(true);
+    runGuarded(&m_window, [this] {
+        m_window.setButtonCaption(HarvestRun::kStartButton, HarvestRun::kStartCaption);
+        m_window.setButtonsEnabled(true);
+    });
 }
 
 void ItemHarvester::HarvestTaoBaoItems()

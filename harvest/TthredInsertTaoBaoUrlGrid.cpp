@@ -4,17 +4,12 @@
 #include "harvest/ItemTable.h"
 #include "harvest/PageCuts.h"
 #include "harvest/TaoBaoItemPage.h"
+#include "util/WorkerGuard.h"
 #include "web/Common.h"
-
-#include <exception>
 
 void TthredInsertTaoBaoUrlGrid::run()
 {
-    try {
-        Execute();
-    } catch (const std::exception &e) {
-        qWarning("item link harvest ended early: %s", e.what());
-    }
+    runGuarded(Window, [this] { Execute(); });
 }
 
 void TthredInsertTaoBaoUrlGrid::Execute()

@@ -5,6 +5,7 @@
 #include <QThread>
 
 class ItemTable;
+class WindowPort;
 
 // Harvests one Taobao-layout item link into the item table on a thread of its own; the harvest
 // run starts one per link, all at once. The fields are set before the thread starts. Unlike the
@@ -22,10 +23,12 @@ public:
     QString Html;              // the item link
     QString Picstr;            // watermark text for column 11
     ItemTable *Grid = nullptr; // not owned; must outlive the thread
+    // Where an error that ends the worker is reported; may be nullptr. Not owned.
+    WindowPort *Window = nullptr;
 
 protected:
     // Runs Execute; an error raised inside it ends the worker, keeping the row as far as it was
-    // filled.
+    // filled, and is reported in the run log.
     void run() override;
 
 private:

@@ -38,6 +38,15 @@ void readInt(const QSettings &ini, const char *key, int &value)
         value = read;
 }
 
+void readBytes(const QSettings &ini, const char *key, qint64 &value)
+{
+    const QString name = QString::fromLatin1(key);
+    bool ok = false;
+    const qint64 read = ini.value(name).toLongLong(&ok);
+    if (ini.contains(name) && ok && read > 0)
+        value = read;
+}
+
 } // namespace
 
 Config Config::defaults()
@@ -79,6 +88,9 @@ Config Config::load(const QString &path)
     readInt(ini, "web/connectTimeoutMs", config.timeouts.connectMs);
     readInt(ini, "web/sendTimeoutMs", config.timeouts.sendMs);
     readInt(ini, "web/receiveTimeoutMs", config.timeouts.receiveMs);
+    readBytes(ini, "web/pageLimitBytes", config.bodyLimits.pageBytes);
+    readBytes(ini, "web/pictureLimitBytes", config.bodyLimits.pictureBytes);
+    readBytes(ini, "web/updateFileLimitBytes", config.bodyLimits.updateFileBytes);
     return config;
 }
 

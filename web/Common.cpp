@@ -25,23 +25,35 @@ void appendCookie(QList<QByteArray> &headers, const QString &cookie)
 
 struct TC::Impl
 {
-    explicit Impl(const Config &config) : transfer(config.timeouts) {}
+    explicit Impl(const Config &config) : transfer(config.timeouts), limits(config.bodyLimits) {}
 
     HttpTransfer transfer;
+    BodyLimits limits;
     QString cookieNew;
     QString cookieLib;
     QString detailDataHost;
     QString taobaoItemHost;
 
     QString textFetch(const QString &url, const QList<QByteArray> &headers);
+    std::optional<QByteArray> byteFetch(const QString &url, const FetchRules &rules);
 };
 
 QString TC::Impl::textFetch(const QString &url, const QList<QByteArray> &headers)
 {
-    const std::optional<HttpReply> reply = transfer.get(url, headers, /*followRedirects=*/false);
+    // Pages and replies name the addresses fetched next: over http and https only.
+    const std::optional<HttpReply> reply =
+        transfer.get(url, headers, {.followRedirects = false, .bodyLimit = limits.pageBytes});
     if (!reply)
         return kFetchError;
     return decodeTextBody(reply->body, reply->contentType);
+}
+
+std::optional<QByteArray> TC::Impl::byteFetch(const QString &url, const FetchRules &rules)
+{
+    std::optional<HttpReply> reply = transfer.get(url, {}, rules);
+    if (!reply)
+        return std::nullopt;
+    return std::move(reply->body);
 }
 
 TC::TC(const Config &config) : d(std::make_unique<Impl>(config))
@@ -87,7 +99,9 @@ QString TC::HGetTextLib(const QString &url)
 
 QString TC::HGetTextFileStr(const QString &url)
 {
-    const std::optional<QByteArray> bytes = HOpen(QStringLiteral("GET"), url);
+    // The vendor site's default is the bundled site folder, addressed with file:// URLs.
+    const std::optional<QByteArray> bytes = d->byteFetch(
+        url, {.followRedirects = true, .localFiles = true, .bodyLimit = d->limits.pageBytes});
     if (!bytes)
         return kFetchError;
     return trimText(fromCodePage936(*bytes));
@@ -97,10 +111,8 @@ std::optional<QByteArray> TC::HOpen(const QString &Htype, const QString &Url)
 {
     // The method is always GET, whatever the caller names.
     Q_UNUSED(Htype);
-    std::optional<HttpReply> reply = d->transfer.get(Url, {}, /*followRedirects=*/true);
-    if (!reply)
-        return std::nullopt;
-    return std::move(reply->body);
+    // Picture addresses come from pages: over http and https only.
+    return d->byteFetch(Url, {.followRedirects = true, .bodyLimit = d->limits.pictureBytes});
 }
 
 QString TC::FindsStr(const QString &pattern, const QString &html, bool AddMatch)

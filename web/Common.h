@@ -25,7 +25,9 @@ public:
 // The web client: synchronous GETs for one piece of work on one thread, and the pattern
 // operations that cut values out of pages. Text fetches never raise: any failure gives
 // kFetchError. Redirects are not followed by text fetches and the status code is never looked
-// at: a 404 or 302 answer's own body comes back like any page.
+// at: a 404 or 302 answer's own body comes back like any page. Every address is fetched over
+// http or https only, but for HGetTextFileStr; every body has the limit of its kind (text
+// fetches: pages, HOpen: pictures), and a longer one is a failed fetch.
 class TC
 {
 public:
@@ -38,10 +40,12 @@ public:
     QString HGetText(const QString &url);
     QString HGetTextNew(const QString &url);
     QString HGetTextLib(const QString &url);
-    // The body read as code page 936 text and trimmed, whatever it declares; "error" on failure.
+    // The vendor site's texts: the body read as code page 936 text and trimmed, whatever it
+    // declares; "error" on failure. The one fetch that may read a file:// address, so it is
+    // never given an address taken from a page.
     QString HGetTextFileStr(const QString &url);
-    // Always a GET (Htype is not used), redirects followed, the body byte for byte; no value on
-    // any failure.
+    // Pictures: always a GET (Htype is not used), redirects followed, the body byte for byte;
+    // no value on any failure.
     std::optional<QByteArray> HOpen(const QString &Htype, const QString &Url);
 
     // First match, letter case significant: capture group 1 (or the whole match with AddMatch);
