@@ -46,15 +46,18 @@ private:
     void saveTable(int rows);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
+    std::shared_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void TestStartup::init()
 {
     m_dir = std::make_unique<ScratchWorkingDir>();
+    m_dialogs = std::make_shared<ScriptedDialogs>();
 }
 
 void TestStartup::cleanup()
 {
+    m_dialogs.reset();
     m_dir.reset();
     setAppConfig(Config::defaults());
 }
@@ -68,7 +71,7 @@ void TestStartup::writeFile(const QString &name, const QByteArray &bytes)
 
 std::unique_ptr<TFrMain> TestStartup::start()
 {
-    return std::make_unique<TFrMain>(file(QStringLiteral("DB.sqlite")));
+    return std::make_unique<TFrMain>(file(QStringLiteral("DB.sqlite")), m_dialogs);
 }
 
 void TestStartup::saveTable(int rows)
@@ -146,14 +149,13 @@ void TestStartup::unwritableSettingsStillSaveTheWork()
 {
     // A folder where the settings file belongs: that one write fails.
     QVERIFY(QDir(m_dir->path()).mkdir(statefiles::kSettingsName));
-    ModalAnswerer user;
     {
         auto window = start();
         window->appendLinkIfNew(QStringLiteral("http://a/1"));
         appendRows(window->itemTable(), 1);
     }
-    QCOMPARE(user.texts.size(), 1);
-    QVERIFY(user.texts.first().contains(statefiles::kSettingsName));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages.first().text.contains(statefiles::kSettingsName));
     QVERIFY(QFile::exists(file(statefiles::kLinkListName)));
     QVERIFY(QFile::exists(file(statefiles::kItemTableName)));
 }
@@ -162,33 +164,37 @@ void TestStartup::damagedFilesDoNotStopStartup_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("told");
+    // How the message the user is shown begins; empty when nothing is said.
+    QTest::addColumn<QString>("told");
     QTest::newRow("listnew not a cipher text")
-        << statefiles::kLinkListName << QByteArray("not hex at all") << true;
-    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << false;
+        << statefiles::kLinkListName << QByteArray("not hex at all") << "链接列表文件已损坏";
+    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << QString();
     QTest::newRow("cache not a database")
-        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
-    QTest::newRow("grid.db damaged") << statefiles::kItemTableName << QByteArray("0A1B") << false;
+        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << "页面缓存无法使用（";
+    QTest::newRow("grid.db damaged")
+        << statefiles::kItemTableName << QByteArray("0A1B") << QString();
 }
 
 void TestStartup::damagedFilesDoNotStopStartup()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, told);
+    QFETCH(QString, told);
     if (name != statefiles::kItemTableName)
         saveTable(2);
     writeFile(name, bytes);
 
-    ModalAnswerer user;
     auto window = start();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    if (told)
-        QTRY_VERIFY(!user.texts.isEmpty());
-    else
+    if (told.isEmpty()) {
         QTest::qWait(50);
-    QCOMPARE(user.texts.isEmpty(), !told);
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        QTRY_COMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY2(m_dialogs->messages.first().text.startsWith(told),
+                 qPrintable(m_dialogs->messages.first().text));
+    }
     // The rest of the start-up ran: the table and the window are there and usable.
     QCOMPARE(window->itemTable().rowCount(), name == statefiles::kItemTableName ? 1 : 3);
     QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
