@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 class TestItemTableModel : public QObject
 {
     Q_OBJECT
@@ -46,10 +48,15 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
     table.InitItemTable();
     ItemTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Halfway the workers wait for the first deletion: on a busy machine they could otherwise
+    // finish before the UI thread runs at all, and nothing would be deleted while they append.
+    std::atomic<bool> uiDeleted = false;
     QThread *workers[2];
     for (QThread *&worker : workers) {
-        worker = QThread::create([&table] {
+        worker = QThread::create([&table, &uiDeleted] {
             for (int i = 0; i < 400; ++i) {
+                while (i == 200 && !uiDeleted)
+                    QThread::msleep(1);
                 const quint64 key = table.rowKey(table.AppendItemRow());
                 table.setCellOfKey(key, ItemTable::ColTitle, QStringLiteral("item"));
                 table.setAttributeCellOfKey(key, i % 40, QStringLiteral("p%1").arg(i % 40),
@@ -64,6 +71,7 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
         if (table.rowCount() > 3) {
             table.StringGridDel(2);
             ++deleted;
+            uiDeleted = true;
         }
         QTest::qWait(1);
     }
@@ -71,7 +79,6 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
         QVERIFY(worker->wait(10000));
         delete worker;
     }
-    QVERIFY(deleted > 0);
     QTRY_COMPARE(model.rowCount(), table.rowCount());
     QCOMPARE(model.rowCount(), 801 - deleted);
     QTRY_COMPARE(model.columnCount(), 52);
