@@ -3,6 +3,7 @@
 #include "app/UMain.h"
 
 #include "app/ItemTableView.h"
+#include "app/UserDialogs.h"
 #include "app/editor/UInfoEdit.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
@@ -29,8 +30,10 @@ namespace {
 constexpr int kShutdownWaitMs = 5000;
 } // namespace
 
-TFrMain::TFrMain(const QString &cachePath, QWidget *parent)
-    : QMainWindow(parent), m_table(std::make_unique<ItemTable>()),
+TFrMain::TFrMain(const QString &cachePath, std::shared_ptr<UserDialogs> dialogs, QWidget *parent)
+    : QMainWindow(parent),
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<ModalDialogs>()),
+      m_table(std::make_unique<ItemTable>()),
       m_harvest(std::make_unique<HarvestRun>(*m_table, *this)),
       m_linkEntry(std::make_unique<LinkEntry>(m_links, *this))
 {

@@ -14,6 +14,7 @@ class HarvestRun;
 class LinkEntry;
 class TFInfoEdit;
 class ItemTable;
+class UserDialogs;
 class PageCache;
 class ItemTableView;
 class QButtonGroup;
@@ -46,8 +47,10 @@ class TFrMain : public QMainWindow, public WindowPort
     Q_OBJECT
 
 public:
-    // cachePath: where the page cache lies (the program's folder unless a test says otherwise).
-    explicit TFrMain(const QString &cachePath = defaultCachePath(), QWidget *parent = nullptr);
+    // cachePath: where the page cache lies (the program's folder unless a test says otherwise);
+    // dialogs: how the window asks the user, the modal dialogs when none is given.
+    explicit TFrMain(const QString &cachePath = defaultCachePath(),
+                     std::shared_ptr<UserDialogs> dialogs = {}, QWidget *parent = nullptr);
     ~TFrMain() override;
 
     static QString defaultCachePath();
@@ -145,6 +148,7 @@ private:
     QStringList m_startupErrors;
     // State files that failed to load and could not be renamed aside: never saved over.
     QStringList m_unmovableDamagedFiles;
+    std::shared_ptr<UserDialogs> m_dialogs;
 
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;

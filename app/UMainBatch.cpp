@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Batch edits: the watermark text of the selected rows, titles from a file, the tidy watermark
 // field.
-#include "app/MessageBox.h"
 #include "app/TitleFile.h"
 #include "app/UMain.h"
+#include "app/UserDialogs.h"
 #include "harvest/ItemTable.h"
 #include "util/Trim.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 
 void TFrMain::Button12Click()
@@ -19,12 +18,12 @@ void TFrMain::Button12Click()
 
 void TFrMain::Button16Click()
 {
-    const QString path = QFileDialog::getOpenFileName(this);
+    const QString path = m_dialogs->chooseOpenFile(this, {});
     if (path.isEmpty())
         return;
     const TitleFile file = TitleFile::read(path);
     if (!file.error.isEmpty()) {
-        MessageBox::show(this, file.error, QStringLiteral("提示"), MessageBox::Information);
+        m_dialogs->inform(this, file.error);
         return;
     }
     // A file with more titles than the table has items belongs to another table.

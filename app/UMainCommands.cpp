@@ -2,7 +2,7 @@
 // The window's own commands: pages, help, contact, exit, data source, link list, selection.
 #include "app/UMain.h"
 
-#include "app/MessageBox.h"
+#include "app/UserDialogs.h"
 #include "app/editor/UInfoEdit.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
@@ -106,8 +106,7 @@ void TFrMain::Button1Click()
     if (added.appended)
         ListBox1->addItem(added.linkText);
     if (added.alreadyAdded)
-        MessageBox::show(this, QStringLiteral("这个连接已经添加过了！"), QStringLiteral("提示"),
-                         MessageBox::Information);
+        m_dialogs->inform(this, QStringLiteral("这个连接已经添加过了！"));
 }
 
 void TFrMain::ComboBox1Change()

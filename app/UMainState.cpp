@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the window restores when it is created and saves when it is destroyed, in the working
 // directory.
-#include "app/MessageBox.h"
 #include "app/UMain.h"
+#include "app/UserDialogs.h"
 #include "harvest/ItemTable.h"
 #include "storage/PageCache.h"
 #include "storage/StateFiles.h"
@@ -32,7 +32,7 @@ void TFrMain::openPageCache(const QString &cachePath)
     // afterwards (the clear command).
     m_pageCache = std::make_unique<PageCache>(appConfig().cachePassword, [this](const QString &m) {
         if (m_shown)
-            MessageBox::show(this, m, QStringLiteral("提示"), MessageBox::Information);
+            m_dialogs->inform(this, m);
         else
             m_startupErrors.append(m);
     });
@@ -41,7 +41,7 @@ void TFrMain::openPageCache(const QString &cachePath)
     // is told why unless the store has said so itself.
     if (!m_pageCache->initializeDB(cachePath) && m_startupErrors.size() == told)
         m_startupErrors.append(
-            QStringLiteral("页面缓存无法使用：%1").arg(m_pageCache->lastError()));
+            QStringLiteral("页面缓存无法使用（%1）").arg(m_pageCache->lastError()));
 }
 
 void TFrMain::restoreState()
@@ -105,14 +105,14 @@ void TFrMain::saveState()
         errors << SaveItemTable(*m_table, grid).error;
     for (const QString &error : errors)
         if (!error.isEmpty())
-            MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Information);
+            m_dialogs->inform(this, error);
 }
 
 void TFrMain::reportStartupErrors()
 {
     const QStringList errors = std::exchange(m_startupErrors, {});
     for (const QString &error : errors)
-        MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Information);
+        m_dialogs->inform(this, error);
 }
 
 void TFrMain::Button13Click()

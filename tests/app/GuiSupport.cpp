@@ -4,36 +4,46 @@
 #include "app/UMain.h"
 #include "harvest/ItemTable.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
 
-ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+QString ScriptedDialogs::chooseOpenFile(QWidget *, const QString &, const QString &)
 {
-    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
-    m_timer.start(10);
+    return nextPath();
 }
 
-void ModalAnswerer::poll()
+QString ScriptedDialogs::chooseFolder(QWidget *, const QString &)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == m_answeredBox)
-        return;
-    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        texts.append(box->text());
-        captions.append(box->windowTitle());
-        QAbstractButton *button = box->button(m_answer);
-        if (!button)
-            button = box->buttons().value(0);
-        // Through the box's own event loop: a click while the box is still being shown, before
-        // its loop runs, would leave that loop waiting for ever on a hidden box.
-        m_answeredBox = box;
-        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-    } else if (otherDialog) {
-        otherDialog(modal);
+    return nextPath();
+}
+
+QString ScriptedDialogs::nextPath()
+{
+    if (chosenPaths.isEmpty()) {
+        ++unscripted;
+        return {};
     }
+    return chosenPaths.takeFirst();
+}
+
+int ScriptedDialogs::showMessage(QWidget *, const QString &text, const QString &caption, int style)
+{
+    messages.append({text, caption, style});
+    if (style == MessageBox::Information)
+        return MessageBox::AnswerOk;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    ++unscripted;
+    return style == MessageBox::RetryCancel ? MessageBox::AnswerCancel : MessageBox::AnswerNo;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList result;
+    for (const Message &message : messages)
+        result.append(message.text);
+    return result;
 }
 
 void appendRows(ItemTable &table, int count)
@@ -63,9 +73,10 @@ ScratchWorkingDir::~ScratchWorkingDir()
     QDir::setCurrent(m_previous);
 }
 
-std::unique_ptr<TFrMain> showMainWindow(const QString &databasePath)
+std::unique_ptr<TFrMain> showMainWindow(const QString &databasePath,
+                                        std::shared_ptr<ScriptedDialogs> dialogs)
 {
-    auto window = std::make_unique<TFrMain>(databasePath);
+    auto window = std::make_unique<TFrMain>(databasePath, std::move(dialogs));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;

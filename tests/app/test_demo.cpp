@@ -3,6 +3,7 @@
 // for its item links, then harvest them into the item table.
 #include "app/UMain.h"
 #include "harvest/ItemTable.h"
+#include "tests/app/GuiSupport.h"
 #include "tools/market/demo/DemoMarket.h"
 
 #include <QComboBox>
@@ -68,7 +69,8 @@ void TestDemo::crawlAndHarvestShop()
     QFETCH(QString, firstTitle);
     QFETCH(QString, firstDelivery);
 
-    TFrMain window(m_dir.filePath(QStringLiteral("DB.sqlite")));
+    const auto dialogs = std::make_shared<ScriptedDialogs>();
+    TFrMain window(m_dir.filePath(QStringLiteral("DB.sqlite")), dialogs);
     auto child = [&window](const QString &name) { return window.findChild<QWidget *>(name); };
     window.show();
     qobject_cast<QRadioButton *>(child(QStringLiteral("RadioGroup1Item%1").arg(source)))->click();
@@ -96,6 +98,7 @@ void TestDemo::crawlAndHarvestShop()
         QVERIFY(!table.cell(ItemTable::ColProperties, row).isEmpty());
     }
     QVERIFY(table.colCount() > ItemTable::FixedColumns);
+    QCOMPARE(dialogs->texts(), QStringList());
 }
 
 void TestDemo::brokenDemoFolderIsReported_data()

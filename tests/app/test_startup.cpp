@@ -49,15 +49,18 @@ private:
     void saveTable(int rows);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
+    std::shared_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void TestStartup::init()
 {
     m_dir = std::make_unique<ScratchWorkingDir>();
+    m_dialogs = std::make_shared<ScriptedDialogs>();
 }
 
 void TestStartup::cleanup()
 {
+    m_dialogs.reset();
     m_dir.reset();
     setAppConfig(Config::defaults());
 }
@@ -71,7 +74,7 @@ void TestStartup::writeFile(const QString &name, const QByteArray &bytes)
 
 std::unique_ptr<TFrMain> TestStartup::start()
 {
-    return std::make_unique<TFrMain>(file(QStringLiteral("DB.sqlite")));
+    return std::make_unique<TFrMain>(file(QStringLiteral("DB.sqlite")), m_dialogs);
 }
 
 void TestStartup::saveTable(int rows)
@@ -149,14 +152,13 @@ void TestStartup::unwritableSettingsStillSaveTheWork()
 {
     // A folder where the settings file belongs: that one write fails.
     QVERIFY(QDir(m_dir->path()).mkdir(statefiles::kSettingsName));
-    ModalAnswerer user;
     {
         auto window = start();
         window->appendLinkIfNew(QStringLiteral("http://a/1"));
         appendRows(window->itemTable(), 1);
     }
-    QCOMPARE(user.texts.size(), 1);
-    QVERIFY(user.texts.first().contains(statefiles::kSettingsName));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages.first().text.contains(statefiles::kSettingsName));
     QVERIFY(QFile::exists(file(statefiles::kLinkListName)));
     QVERIFY(QFile::exists(file(statefiles::kItemTableName)));
 }
@@ -165,35 +167,40 @@ void TestStartup::damagedFilesDoNotStopStartup_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("told");
+    // How the message the user is shown begins; empty when nothing is said.
+    QTest::addColumn<QString>("told");
     QTest::newRow("listnew not a cipher text")
-        << statefiles::kLinkListName << QByteArray("not hex at all") << true;
-    QTest::newRow("listnew empty") << statefiles::kLinkListName << QByteArray() << true;
+        << statefiles::kLinkListName << QByteArray("not hex at all") << "链接列表文件已损坏";
+    QTest::newRow("listnew empty")
+        << statefiles::kLinkListName << QByteArray() << "链接列表文件已损坏（文件是空的）";
     QTest::newRow("cache not a database")
-        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
-    QTest::newRow("grid.db damaged") << statefiles::kItemTableName << QByteArray("0A1B") << true;
+        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << "页面缓存无法使用（";
+    QTest::newRow("grid.db damaged")
+        << statefiles::kItemTableName << QByteArray("0A1B") << "商品表文件";
     QTest::newRow("listnew a blank list")
-        << statefiles::kLinkListName << QByteArray("0000000000000000") << false;
+        << statefiles::kLinkListName << QByteArray("0000000000000000") << QString();
 }
 
 void TestStartup::damagedFilesDoNotStopStartup()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, told);
+    QFETCH(QString, told);
     if (name != statefiles::kItemTableName)
         saveTable(2);
     writeFile(name, bytes);
 
-    ModalAnswerer user;
     auto window = start();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    if (told)
-        QTRY_VERIFY(!user.texts.isEmpty());
-    else
+    if (told.isEmpty()) {
         QTest::qWait(50);
-    QCOMPARE(user.texts.isEmpty(), !told);
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        QTRY_COMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY2(m_dialogs->messages.first().text.startsWith(told),
+                 qPrintable(m_dialogs->messages.first().text));
+    }
     // The rest of the start-up ran: the table and the window are there and usable.
     QCOMPARE(window->itemTable().rowCount(), name == statefiles::kItemTableName ? 1 : 3);
     QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
@@ -219,21 +226,20 @@ void TestStartup::damagedFilesAreKeptAsideNotOverwritten()
         QVERIFY(state.resize(damaged[name].size()));
     }
 
-    ModalAnswerer user;
     {
         auto window = start();
-        // Nothing is shown before the window is: a box from the constructor would be answered
-        // (and recorded) before start() returned.
-        QVERIFY(user.texts.isEmpty());
+        // Nothing is shown before the window is.
+        QVERIFY(m_dialogs->messages.isEmpty());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_COMPARE(user.texts.size(), 2);
+        QTRY_COMPARE(m_dialogs->messages.size(), 2);
         QCOMPARE(window->itemTable().rowCount(), 1);
         QCOMPARE(window->linkList().count(), 0);
         window->appendLinkIfNew(QStringLiteral("http://new/1"));
         appendRows(window->itemTable(), 1);
     }
-    QCOMPARE(user.captions, QStringList(2, QStringLiteral("提示")));
+    for (const ScriptedDialogs::Message &message : m_dialogs->messages)
+        QCOMPARE(message.caption, QStringLiteral("提示"));
     // Each message names where its file is now, and the file there holds the damaged bytes
     // after the shutdown's save.
     const QStringList aside =
@@ -249,7 +255,8 @@ void TestStartup::damagedFilesAreKeptAsideNotOverwritten()
         QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(keptPath));
         QCOMPARE(kept.readAll(), damaged[name]);
         const QString native = QDir::toNativeSeparators(keptPath);
-        QVERIFY2(user.texts.filter(native).size() == 1, qPrintable(user.texts.join(u'|')));
+        QVERIFY2(m_dialogs->texts().filter(native).size() == 1,
+                 qPrintable(m_dialogs->texts().join(u'|')));
     }
     // The shutdown saved this run's work as new files, which the next start reads.
     auto window = start();

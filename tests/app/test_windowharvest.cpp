@@ -90,7 +90,8 @@ void TestWindowHarvest::init()
 {
     m_server.clearRequests();
     m_dir = std::make_unique<ScratchWorkingDir>();
-    m_window = showMainWindow(m_dir->filePath(QStringLiteral("DB.sqlite")));
+    m_window = showMainWindow(m_dir->filePath(QStringLiteral("DB.sqlite")),
+                              std::make_shared<ScriptedDialogs>());
     QVERIFY(m_window);
 }
 
