@@ -19,8 +19,8 @@ QString failure(const QString &text, const QString &path, const QString &reason)
     return text.arg(QDir::toNativeSeparators(path), reason);
 }
 
-const QString kWriteFailed = QStringLiteral("无法写入文件“%1”：%2");
-const QString kReadFailed = QStringLiteral("无法读取文件“%1”：%2");
+const QString kWriteFailed = QStringLiteral("无法写入文件“%1”（%2）");
+const QString kReadFailed = QStringLiteral("无法读取文件“%1”（%2）");
 const QString kDigestMismatch =
     QStringLiteral("文件“%1”与它的校验文件“%2”不符：内容已被改动或不完整");
 const QString kKeepAsideFailed = QStringLiteral("无法将文件“%1”改名保留（%2）");
