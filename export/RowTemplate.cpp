@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: MIT
+#include "export/RowTemplate.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct Placeholder
+{
+    QLatin1StringView name;
+    QString PackageRow::*value;
+};
+
+const std::array<Placeholder, 13> kPlaceholders = {{
+    {QLatin1StringView("k_title"), &PackageRow::title},
+    {QLatin1StringView("k_id"), &PackageRow::categoryId},
+    {QLatin1StringView("k_price"), &PackageRow::price},
+    {QLatin1StringView("k_province"), &PackageRow::province},
+    {QLatin1StringView("k_city"), &PackageRow::city},
+    {QLatin1StringView("k_qty"), &PackageRow::quantity},
+    {QLatin1StringView("k_desc"), &PackageRow::description},
+    {QLatin1StringView("k_goods_prop"), &PackageRow::propertyPairs},
+    {QLatin1StringView("k_pic"), &PackageRow::pictures},
+    {QLatin1StringView("k_sell_prop"), &PackageRow::stockUnits},
+    {QLatin1StringView("k_user_input_id"), &PackageRow::userInputIds},
+    {QLatin1StringView("k_user_input_desc"), &PackageRow::userInputValues},
+    {QLatin1StringView("k1_sell_prop_desc"), &PackageRow::salePropertyValues},
+}};
+
+// All placeholder names as one alternation, longest first, so that a name that begins another
+// never cuts the longer one short.
+const QRegularExpression &placeholderPattern()
+{
+    static const QRegularExpression pattern = [] {
+        std::array<QString, kPlaceholders.size()> names;
+        std::transform(kPlaceholders.begin(), kPlaceholders.end(), names.begin(),
+                       [](const Placeholder &p) { return QString(p.name); });
+        std::sort(names.begin(), names.end(),
+                  [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        return QRegularExpression(QStringList(names.begin(), names.end()).join(u'|'));
+    }();
+    return pattern;
+}
+
+QString PackageRow::*memberOf(QStringView name)
+{
+    for (const Placeholder &placeholder : kPlaceholders) {
+        if (placeholder.name == name)
+            return placeholder.value;
+    }
+    return nullptr;
+}
+
+// Appends text with line breaks dropped, tabs as blanks and, when asked, quotes doubled. Runs
+// of ordinary characters are copied whole: descriptions are tens of kilobytes.
+void appendSafe(QStringView text, bool doubleQuotes, QString &out)
+{
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n' && c != u'\t' && !(doubleQuotes && c == u'"'))
+            continue;
+        out += text.sliced(runStart, i - runStart);
+        runStart = i + 1;
+        if (c == u'\t')
+            out += u' ';
+        else if (c == u'"')
+            out += QLatin1StringView("\"\"");
+    }
+    out += text.sliced(runStart);
+}
+
+} // namespace
+
+RowTemplate::RowTemplate(const QString &text)
+{
+    const QStringList fieldTexts = text.split(u',');
+    m_fields.reserve(fieldTexts.size());
+    for (const QString &fieldText : fieldTexts) {
+        Field field;
+        field.quoted =
+            fieldText.size() >= 2 && fieldText.startsWith(u'"') && fieldText.endsWith(u'"');
+        qsizetype done = 0;
+        QRegularExpressionMatchIterator it = placeholderPattern().globalMatch(fieldText);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedStart() > done)
+                field.segments.append({fieldText.mid(done, match.capturedStart() - done)});
+            field.segments.append({{}, memberOf(match.capturedView())});
+            done = match.capturedEnd();
+        }
+        if (done < fieldText.size())
+            field.segments.append({fieldText.mid(done)});
+        m_fields.append(field);
+    }
+}
+
+void RowTemplate::appendField(const Field &field, const PackageRow &row, QString &out) const
+{
+    // An unquoted field gets quotes of its own once a value would put a double quote into it:
+    // a reader would otherwise take a leading quote for the start of a quoted field.
+    const bool quoteHere =
+        !field.quoted &&
+        std::any_of(field.segments.begin(), field.segments.end(), [&row](const Segment &segment) {
+            return segment.value && (row.*segment.value).contains(u'"');
+        });
+    if (quoteHere)
+        out += u'"';
+    for (const Segment &segment : field.segments) {
+        if (segment.value)
+            appendSafe(row.*segment.value, field.quoted || quoteHere, out);
+        else
+            appendSafe(segment.literal, quoteHere, out);
+    }
+    if (quoteHere)
+        out += u'"';
+}
+
+void RowTemplate::appendLine(const PackageRow &row, QString &out) const
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (i > 0)
+            out += u'\t';
+        appendField(m_fields[i], row, out);
+    }
+}
+
+QString RowTemplate::line(const PackageRow &row) const
+{
+    QString out;
+    appendLine(row, out);
+    return out;
+}
