@@ -7,6 +7,8 @@
 #include <QStringEncoder>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
 
 struct Column
@@ -125,6 +127,12 @@ DataPackageWriter::DataPackageWriter(const QString &rowTemplate) : m_template(ro
 
 void DataPackageWriter::appendRow(const PackageRow &row)
 {
+    // Room for the longest line the row can give (every value's quotes doubled), grown by
+    // doubling: left to itself the text would be copied again for almost every row of a package
+    // with large descriptions.
+    const qsizetype longest = m_template.longestLine(row);
+    if (m_text.capacity() - m_text.size() < longest)
+        m_text.reserve(std::max(m_text.capacity() * 2, m_text.size() + longest));
     m_template.appendLine(row, m_text);
     m_text += u'\n';
     ++m_rowCount;

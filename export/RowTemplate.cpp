@@ -54,23 +54,32 @@ QString PackageRow::*memberOf(QStringView name)
     return nullptr;
 }
 
-// Appends text with line breaks dropped, tabs as blanks and, when asked, quotes doubled. Runs
-// of ordinary characters are copied whole: descriptions are tens of kilobytes.
+// Appends text with line breaks dropped, tabs as blanks and, when asked, quotes doubled. The
+// characters are written straight into room made for the longest outcome: descriptions are
+// tens of kilobytes, and a package holds hundreds of them.
 void appendSafe(QStringView text, bool doubleQuotes, QString &out)
 {
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n' && c != u'\t' && !(doubleQuotes && c == u'"'))
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * (doubleQuotes ? 2 : 1));
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data()) + start;
+    char16_t *end = begin;
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
+        if (c > u'"') { // past every character that needs care: the common case
+            *end++ = c;
             continue;
-        out += text.sliced(runStart, i - runStart);
-        runStart = i + 1;
-        if (c == u'\t')
-            out += u' ';
-        else if (c == u'"')
-            out += QLatin1StringView("\"\"");
+        }
+        if (c == u'\r' || c == u'\n')
+            continue;
+        if (c == u'\t') {
+            *end++ = u' ';
+            continue;
+        }
+        if (c == u'"' && doubleQuotes)
+            *end++ = u'"';
+        *end++ = c;
     }
-    out += text.sliced(runStart);
+    out.truncate(start + (end - begin));
 }
 
 } // namespace
@@ -133,4 +142,16 @@ QString RowTemplate::line(const PackageRow &row) const
     QString out;
     appendLine(row, out);
     return out;
+}
+
+qsizetype RowTemplate::longestLine(const PackageRow &row) const
+{
+    // Each field at most doubles (quotes doubled), plus its own two quotes and its tab.
+    qsizetype length = 0;
+    for (const Field &field : m_fields) {
+        for (const Segment &segment : field.segments)
+            length += 2 * (segment.value ? (row.*segment.value).size() : segment.literal.size());
+        length += 3;
+    }
+    return length;
 }

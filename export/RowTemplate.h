@@ -26,6 +26,8 @@ public:
     // Appends the row's data line, without its line feed.
     void appendLine(const PackageRow &row, QString &out) const;
     QString line(const PackageRow &row) const;
+    // An upper bound of the length of the row's data line.
+    qsizetype longestLine(const PackageRow &row) const;
 
 private:
     // A piece of a field: literal template text, or the placeholder's value when value is set.
