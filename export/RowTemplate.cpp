@@ -137,13 +137,6 @@ void RowTemplate::appendLine(const PackageRow &row, QString &out) const
     }
 }
 
-QString RowTemplate::line(const PackageRow &row) const
-{
-    QString out;
-    appendLine(row, out);
-    return out;
-}
-
 qsizetype RowTemplate::longestLine(const PackageRow &row) const
 {
     // Each field at most doubles (quotes doubled), plus its own two quotes and its tab.

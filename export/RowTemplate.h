@@ -15,17 +15,15 @@
 // inserted value is never scanned again (a description holding "stock_id" keeps it). Every
 // value is made safe for its field: line breaks removed, tabs turned into blanks, and double
 // quotes doubled once inside a field the template quotes; the template's own text loses tabs
-// and line breaks the same way. An unquoted field that receives a
-// double quote is written quoted, so a quote-aware reader still sees the value as inserted.
+// and line breaks the same way. An unquoted field that receives a double quote is written
+// quoted, so a quote-aware reader still sees the value as inserted.
 class RowTemplate
 {
 public:
     explicit RowTemplate(const QString &text);
 
-    qsizetype fieldCount() const { return m_fields.size(); }
     // Appends the row's data line, without its line feed.
     void appendLine(const PackageRow &row, QString &out) const;
-    QString line(const PackageRow &row) const;
     // An upper bound of the length of the row's data line.
     qsizetype longestLine(const PackageRow &row) const;
 

@@ -67,9 +67,9 @@ std::optional<QString> rawValue(const QString &path, QStringView section, QStrin
         QStringView value = line.sliced(equals + 1);
         bool quoted = false;
         for (qsizetype i = 0; i < value.size(); ++i) {
-            if (value[i] == u'"')
+            if (value[i] == u'"') {
                 quoted = !quoted;
-            else if (value[i] == u';' && !quoted) {
+            } else if (value[i] == u';' && !quoted) {
                 value = value.first(i);
                 break;
             }

@@ -274,6 +274,7 @@ void TestDataPackage::configuredTemplate_data()
     QTest::newRow("windows line ends")
         << "[hosts]\r\nproperty=127.0.0.1\r\n[values]\r\n" + line + "\r\nHead=http://\r\n"
         << configured;
+    QTest::newRow("file with a byte-order mark") << "\xEF\xBB\xBF[values]\n" + line << configured;
     QTest::newRow("configured empty") << QByteArray("[values]\nrowTemplate=\n") << QString();
     QTest::newRow("not configured")
         << QByteArray("[values]\nHead=http://\n") << Config::defaults().rowTemplate;
