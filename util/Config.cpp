@@ -3,15 +3,21 @@
 
 #include "util/Platform.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace {
 
 // One field per column of the upload package, in column order, with the item values in the
-// fields they belong to and the marketplace's usual values elsewhere.
+// fields they belong to and the values the seller tool itself writes elsewhere: a new item
+// (stuff_status 1) sold at a fixed price (item_type 1), valid for 7 days, put into the warehouse
+// (approve_status 1); empty texts as "" and numbers unquoted.
 const char *const kDefaultRowTemplate =
-    "\"k_title\",k_id,\"\",1,\"k_province\",\"k_city\",1,k_price,0,k_qty,14,2,0,0,0,0,0,1,0,\"\","
+    "\"k_title\",k_id,\"\",1,\"k_province\",\"k_city\",1,k_price,0,k_qty,7,2,0,0,0,0,0,1,0,\"\","
     "\"k_desc\",\"k_goods_prop\",0,0,\"\",200,\"\",0,\"k_pic\",\"\",\"k_sell_prop\","
     "\"k_user_input_id\",\"k_user_input_desc\",\"\",\"k1_sell_prop_desc\",0,0,-1,1,\"\",1,0,1,"
     "\"\",\"\",0,-1,\"\",1,\"\",\"\",1,\"\",\"\",\"\",\"\",1,\"\",\"\",\"\"";
@@ -47,6 +53,41 @@ void readBytes(const QSettings &ini, const char *key, qint64 &value)
         value = read;
 }
 
+// The value of a key as it stands on its line, up to a ";" comment outside double quotes.
+// QSettings cannot give it: it reads a value holding commas as a list and drops the quotes
+// around each piece, and a row template is nothing but quoted pieces and commas.
+std::optional<QString> rawValue(const QString &path, QStringView section, QStringView key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(file.readAll());
+    bool inSection = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.startsWith(u'[')) {
+            inSection = line.endsWith(u']') && line.sliced(1, line.size() - 2).trimmed() == section;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inSection || equals < 0 || line.first(equals).trimmed() != key)
+            continue;
+        QStringView value = line.sliced(equals + 1);
+        bool quoted = false;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (value[i] == u'"') {
+                quoted = !quoted;
+            } else if (value[i] == u';' && !quoted) {
+                value = value.first(i);
+                break;
+            }
+        }
+        return value.trimmed().toString();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Config Config::defaults()
@@ -68,7 +109,8 @@ Config Config::load(const QString &path)
         return config;
     const QSettings ini(path, QSettings::IniFormat);
     readText(ini, "values/Head", config.Head);
-    readText(ini, "values/rowTemplate", config.rowTemplate);
+    if (const std::optional<QString> rowTemplate = rawValue(path, u"values", u"rowTemplate"))
+        config.rowTemplate = *rowTemplate;
     readText(ini, "values/latestVersion", config.latestVersion);
     readText(ini, "values/cachePassword", config.cachePassword);
     readText(ini, "hosts/taobaoItem", config.taobaoItemHost);
