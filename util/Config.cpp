@@ -22,6 +22,11 @@ const char *const kDefaultRowTemplate =
     "\"k_user_input_id\",\"k_user_input_desc\",\"\",\"k1_sell_prop_desc\",0,0,-1,1,\"\",1,0,1,"
     "\"\",\"\",0,-1,\"\",1,\"\",\"\",1,\"\",\"\",\"\",\"\",1,\"\",\"\",\"\"";
 
+// The built-in release key. Its key pair was generated for this purpose and the private half
+// destroyed at once, so no release verifies against it until a vendor configures its own key:
+// an unconfigured program never installs a downloaded file.
+const char *const kDefaultUpdatePublicKey = "gz5BhWA2iVNYcQKao26g/B/6jMkO0YNRCSdPKXF5eyA=";
+
 Config &current()
 {
     static Config config = Config::defaults();
@@ -99,6 +104,7 @@ Config Config::defaults()
     config.vendorSite = platform::localFileUrl(
         platform::joinPath(platform::programFolder(), QStringLiteral("site")));
     config.contactLink = QStringLiteral("https://github.com/quorvel/quorvel/issues");
+    config.updatePublicKey = QString::fromLatin1(kDefaultUpdatePublicKey);
     return config;
 }
 
@@ -124,6 +130,7 @@ Config Config::load(const QString &path)
     readText(ini, "hosts/pictureNew", config.pictureHostNew);
     readText(ini, "vendor/site", config.vendorSite);
     readText(ini, "vendor/contact", config.contactLink);
+    readText(ini, "vendor/updatePublicKey", config.updatePublicKey);
     readText(ini, "web/cookieNew", config.cookieNew);
     readText(ini, "web/cookieLib", config.cookieLib);
     readInt(ini, "web/resolveTimeoutMs", config.timeouts.resolveMs);

@@ -46,9 +46,12 @@ struct Config
     QString pictureHostOld = QStringLiteral("img01.taobaocdn.com");
     QString pictureHostNew = QStringLiteral("img.alicdn.com");
 
-    // The vendor's site: welcome.txt, help.txt and the program file for updates.
+    // The vendor's site: welcome.txt, help.txt, the update manifest and the release file.
     QString vendorSite;
     QString contactLink;
+    // The public half of the key that signs release files: 32 bytes of Ed25519 key in base64.
+    // A downloaded release is installed only when its signature verifies against it.
+    QString updatePublicKey;
 
     // Cookie texts of a logged-in marketplace browser, sent by the shop crawl and the export.
     QString cookieNew;
