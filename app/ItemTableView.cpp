@@ -86,6 +86,8 @@ void ItemTableView::ensureCurrentCell()
 void ItemTableView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        m_pressedCell = pressed;
     if (!pressed.isValid())
         return; // outside every cell: the current cell stays where it is
     if (event->button() == Qt::LeftButton)
@@ -96,6 +98,21 @@ void ItemTableView::mousePressEvent(QMouseEvent *event)
     if (currentRow() != pressed.row())
         selectionModel()->setCurrentIndex(m_model->index(pressed.row(), col),
                                           QItemSelectionModel::NoUpdate);
+}
+
+void ItemTableView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // The view's own drag selection would move the current cell along: the release would then
+    // toggle the mark of the row it ends on, and the editor would follow every row passed.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (!(event->buttons() & Qt::LeftButton) || !m_pressedCell.isValid() || !under.isValid())
+        return;
+    selectionModel()->select(QItemSelection(m_pressedCell, under),
+                             QItemSelectionModel::ClearAndSelect);
 }
 
 void ItemTableView::mouseReleaseEvent(QMouseEvent *event)

@@ -11,6 +11,8 @@ class ItemTableModel;
 // mouse follows these rules:
 // - a left press makes the pressed cell current; a press of any button over a cell makes its
 //   row current and keeps the current column; a press outside every cell changes nothing;
+// - a left drag selects the range from the pressed cell to the one under the pointer, while the
+//   pressed cell stays current;
 // - a release of any button over the current cell toggles the mark when that cell is in the
 //   selection column of a data row;
 // - a right release opens the popup menu for the current row; a double click asks for the
@@ -43,6 +45,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -54,6 +57,8 @@ private:
     void toggleMark(int row);
 
     ItemTableModel *m_model = nullptr;
+    // The cell of the last left press, the anchor of a drag.
+    QPersistentModelIndex m_pressedCell;
     QPixmap m_checked;
     QPixmap m_unchecked;
 };

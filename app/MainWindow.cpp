@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ItemTableView.h"
+#include "app/UserDialogs.h"
 #include "app/editor/ItemEditor.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
@@ -29,8 +30,11 @@ namespace {
 constexpr int kShutdownWaitMs = 5000;
 } // namespace
 
-MainWindow::MainWindow(const QString &cachePath, QWidget *parent)
-    : QMainWindow(parent), m_config(appConfig()), m_table(std::make_unique<ItemTable>()),
+MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> dialogs,
+                       QWidget *parent)
+    : QMainWindow(parent), m_config(appConfig()),
+      m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<ModalDialogs>()),
+      m_table(std::make_unique<ItemTable>()),
       m_harvest(std::make_unique<HarvestRun>(*m_table, *this, m_config)),
       m_linkEntry(std::make_unique<LinkEntry>(m_links, *this, m_config))
 {

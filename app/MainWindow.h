@@ -17,6 +17,7 @@ class HarvestRun;
 class LinkEntry;
 class ItemEditor;
 class ItemTable;
+class UserDialogs;
 class PageCache;
 class ItemTableView;
 class QButtonGroup;
@@ -49,8 +50,10 @@ class MainWindow : public QMainWindow, public WindowPort
     Q_OBJECT
 
 public:
-    // cachePath: where the page cache lies (the program's folder unless a test says otherwise).
-    explicit MainWindow(const QString &cachePath = defaultCachePath(), QWidget *parent = nullptr);
+    // cachePath: where the page cache lies (the program's folder unless a test says otherwise);
+    // dialogs: how the window asks the user, the modal dialogs when none is given.
+    explicit MainWindow(const QString &cachePath = defaultCachePath(),
+                        std::shared_ptr<UserDialogs> dialogs = {}, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static QString defaultCachePath();
@@ -100,6 +103,7 @@ private:
     void firstShow();
     void shutDown();
     void restoreState();
+    void keepDamagedStateFile(const QString &path, const QString &reason);
     void saveState();
     void reportStartupErrors();
 
@@ -148,6 +152,9 @@ private:
     const Config m_config;
     bool m_shown = false;
     QStringList m_startupErrors;
+    // State files that failed to load and could not be renamed aside: never saved over.
+    QStringList m_unmovableDamagedFiles;
+    std::shared_ptr<UserDialogs> m_dialogs;
 
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;

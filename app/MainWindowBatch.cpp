@@ -2,12 +2,11 @@
 // Batch edits: the watermark text of the selected rows, titles from a file, the tidy watermark
 // field.
 #include "app/MainWindow.h"
-#include "app/MessageBox.h"
 #include "app/TitleFile.h"
+#include "app/UserDialogs.h"
 #include "harvest/ItemTable.h"
 #include "util/Trim.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 
 void MainWindow::applyWatermarkToSelected()
@@ -19,12 +18,12 @@ void MainWindow::applyWatermarkToSelected()
 
 void MainWindow::replaceTitlesFromFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this);
+    const QString path = m_dialogs->chooseOpenFile(this, {});
     if (path.isEmpty())
         return;
     const TitleFile file = TitleFile::read(path);
     if (!file.error.isEmpty()) {
-        MessageBox::show(this, file.error, QStringLiteral("提示"), MessageBox::Style::Information);
+        m_dialogs->inform(this, file.error);
         return;
     }
     // A file with more titles than the table has items belongs to another table.

@@ -2,7 +2,7 @@
 // The window's own commands: pages, help, contact, exit, data source, link list, selection.
 #include "app/MainWindow.h"
 
-#include "app/MessageBox.h"
+#include "app/UserDialogs.h"
 #include "app/editor/ItemEditor.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
@@ -111,8 +111,7 @@ void MainWindow::addLink()
     if (added.appended)
         m_linkListBox->addItem(added.linkText);
     if (added.alreadyAdded)
-        MessageBox::show(this, QStringLiteral("这个连接已经添加过了！"), QStringLiteral("提示"),
-                         MessageBox::Style::Information);
+        m_dialogs->inform(this, QStringLiteral("这个连接已经添加过了！"));
 }
 
 void MainWindow::showLinkSample()

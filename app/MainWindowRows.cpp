@@ -2,7 +2,7 @@
 // The item table's row commands: follow the current row, open the item, the popup menu.
 #include "app/ItemTableView.h"
 #include "app/MainWindow.h"
-#include "app/MessageBox.h"
+#include "app/UserDialogs.h"
 #include "app/editor/ItemEditor.h"
 #include "harvest/ItemTable.h"
 
@@ -51,8 +51,7 @@ void MainWindow::deleteCurrentRow()
     const quint64 key = m_table->rowKey(row);
     const QString question =
         QStringLiteral("确定要删除 '%1' 吗?").arg(m_table->cell(ItemTable::ColTitle, row));
-    if (MessageBox::show(this, question, QStringLiteral("删除提示"),
-                         MessageBox::Style::YesNoQuestion) != MessageBox::Answer::Yes)
+    if (!m_dialogs->ask(this, question, QStringLiteral("删除提示")))
         return;
     const int current = m_table->rowOfKey(key);
     if (current >= 1)

@@ -2,7 +2,7 @@
 // What the window restores when it is created and saves when it is destroyed, in the working
 // directory.
 #include "app/MainWindow.h"
-#include "app/MessageBox.h"
+#include "app/UserDialogs.h"
 #include "harvest/ItemTable.h"
 #include "storage/FileIO.h"
 #include "storage/ItemTableFile.h"
@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -34,7 +35,7 @@ void MainWindow::openPageCache(const QString &cachePath)
     // afterwards (the clear command).
     m_pageCache = std::make_unique<PageCache>(m_config.cachePassword, [this](const QString &m) {
         if (m_shown)
-            MessageBox::show(this, m, QStringLiteral("提示"), MessageBox::Style::Information);
+            m_dialogs->inform(this, m);
         else
             m_startupErrors.append(m);
     });
@@ -43,7 +44,7 @@ void MainWindow::openPageCache(const QString &cachePath)
     // is told why unless the store has said so itself.
     if (!m_pageCache->open(cachePath) && m_startupErrors.size() == told)
         m_startupErrors.append(
-            QStringLiteral("页面缓存无法使用：%1").arg(m_pageCache->lastError()));
+            QStringLiteral("页面缓存无法使用（%1）").arg(m_pageCache->lastError()));
 }
 
 void MainWindow::restoreState()
@@ -59,15 +60,33 @@ void MainWindow::restoreState()
 
     m_table->resetTable();
     const QString grid = stateFile(kItemTableFileName);
-    if (QFileInfo::exists(grid))
-        loadItemTableFile(*m_table, grid);
+    if (QFileInfo::exists(grid)) {
+        const StateResult restored = loadItemTableFile(*m_table, grid);
+        if (!restored.ok())
+            keepDamagedStateFile(grid, restored.error);
+    }
     const QString links = stateFile(kLinkListFileName);
     if (QFileInfo::exists(links)) {
         const StateResult restored = loadLinkListFile(m_links, links);
         if (!restored.ok())
-            m_startupErrors.append(restored.error);
+            keepDamagedStateFile(links, restored.error);
     }
     refreshLinkBox();
+}
+
+void MainWindow::keepDamagedStateFile(const QString &path, const QString &reason)
+{
+    // The shutdown would write this run's (empty) table or list over the file: it goes out of
+    // the way first, and the user learns where it is once the window is up.
+    const KeptAside kept = keepDamagedFileAside(path, QDateTime::currentDateTime());
+    if (kept.error.isEmpty()) {
+        m_startupErrors.append(QStringLiteral("%1。\n原文件已改名保留为“%2”。")
+                                   .arg(reason, QDir::toNativeSeparators(kept.path)));
+    } else {
+        m_unmovableDamagedFiles.append(path);
+        m_startupErrors.append(
+            QStringLiteral("%1。\n%2，本次退出时不会保存它。").arg(reason, kept.error));
+    }
 }
 
 void MainWindow::saveState()
@@ -81,19 +100,22 @@ void MainWindow::saveState()
     settings.watermark = m_watermarkEdit->text();
     QStringList errors;
     errors << writeSettingsFile(stateFile(kSettingsFileName), settings).error;
-    if (m_links.count() > 0)
-        errors << saveLinkListFile(m_links, stateFile(kLinkListFileName)).error;
-    errors << saveItemTableFile(*m_table, stateFile(kItemTableFileName)).error;
+    const QString links = stateFile(kLinkListFileName);
+    if (m_links.count() > 0 && !m_unmovableDamagedFiles.contains(links))
+        errors << saveLinkListFile(m_links, links).error;
+    const QString grid = stateFile(kItemTableFileName);
+    if (!m_unmovableDamagedFiles.contains(grid))
+        errors << saveItemTableFile(*m_table, grid).error;
     for (const QString &error : errors)
         if (!error.isEmpty())
-            MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Style::Information);
+            m_dialogs->inform(this, error);
 }
 
 void MainWindow::reportStartupErrors()
 {
     const QStringList errors = std::exchange(m_startupErrors, {});
     for (const QString &error : errors)
-        MessageBox::show(this, error, QStringLiteral("提示"), MessageBox::Style::Information);
+        m_dialogs->inform(this, error);
 }
 
 void MainWindow::clearTemporaryFiles()

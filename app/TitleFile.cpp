@@ -3,10 +3,17 @@
 
 #include "util/CodePage936.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
 namespace {
+
+// The user reads why in Chinese; the system's own reason follows in brackets.
+QString readFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法读取标题文件“%1”（%2）").arg(QDir::toNativeSeparators(path), reason);
+}
 
 QString decodeText(const QByteArray &bytes)
 {
@@ -27,10 +34,10 @@ TitleFile TitleFile::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
+        return {{}, readFailure(path, file.errorString())};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {{}, file.errorString()};
+        return {{}, readFailure(path, file.errorString())};
     return {splitLines(decodeText(bytes)), {}};
 }
 

@@ -10,7 +10,7 @@
 struct TitleFile
 {
     QStringList lines;
-    // The system's error text when the file could not be read; empty on success.
+    // Why the file could not be read, for the user; empty on success.
     QString error;
 
     static TitleFile read(const QString &path);

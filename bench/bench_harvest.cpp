@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The Taobao harvest against the local marketplace: a whole run of 200 links (wall time beside
-// the floor that the 100 ms pause after each link sets), and the per-page work of the harvesting
-// thread (fetch of page, postage and description, cutting and table writes) on its own.
+// the floor that the 100 ms pause after each link sets), the per-page work of the harvesting
+// thread (fetch of page, postage and description, cutting and table writes) on its own, and the
+// table writes of a page with 40,000 distinct property names beside plain cell writes.
 #include "harvest/HarvestRun.h"
+#include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
 #include "harvest/TaoBaoItemPage.h"
 #include "tools/market/MarketServer.h"
@@ -166,5 +168,40 @@ void BM_FetchOnePageOnly(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FetchOnePageOnly)->Unit(benchmark::kMicrosecond);
+
+constexpr int kDistinctProperties = 40000;
+
+// A page's properties, each with a name of its own: every one opens an attribute column.
+void BM_AttributeColumnsOfDistinctNames(benchmark::State &state)
+{
+    QStringList properties;
+    for (int i = 0; i < kDistinctProperties; ++i)
+        properties.append(QStringLiteral("属性%1:值%1").arg(i));
+    for (auto _ : state) {
+        ItemTable table;
+        writeAttributeColumns(table, table.appendRow().key, properties);
+        if (table.colCount() != ItemTable::FixedColumns + kDistinctProperties)
+            state.SkipWithError("columns missing");
+    }
+    state.SetItemsProcessed(state.iterations() * kDistinctProperties);
+}
+BENCHMARK(BM_AttributeColumnsOfDistinctNames)->Unit(benchmark::kMillisecond);
+
+// The floor: as many keyed writes of the same values into one fixed column, with the same lock
+// and change signal per write and no name to look up.
+void BM_PlainCellWritesFloor(benchmark::State &state)
+{
+    QStringList values;
+    for (int i = 0; i < kDistinctProperties; ++i)
+        values.append(QStringLiteral("值%1").arg(i));
+    for (auto _ : state) {
+        ItemTable table;
+        const quint64 key = table.appendRow().key;
+        for (const QString &value : std::as_const(values))
+            table.setCellOfKey(key, ItemTable::ColProperties, value);
+    }
+    state.SetItemsProcessed(state.iterations() * kDistinctProperties);
+}
+BENCHMARK(BM_PlainCellWritesFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

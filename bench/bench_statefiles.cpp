@@ -230,7 +230,7 @@ void LoadItemTable500(benchmark::State &state)
     measure(
         state, nullptr, &g_floorDecipher, [&] { table.resetTable(); },
         [&] {
-            if (!loadItemTableFile(table, path) || table.rowCount() != kRows + 1)
+            if (!loadItemTableFile(table, path).ok() || table.rowCount() != kRows + 1)
                 state.SkipWithError("load failed");
         });
 }

@@ -5,6 +5,7 @@
 #include "crawl/LinkList.h"
 #include "crawl/WindowGate.h"
 #include "util/Trim.h"
+#include "util/WorkerGuard.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -42,10 +43,12 @@ void LinkEntry::startCrawl(const QString &linkText, LinkKind linkKind, DataSourc
     // The thread holds the gate, not the window: it may outlive the window at shutdown.
     QThread *thread =
         QThread::create([gate = m_gate, config = m_config, linkText, linkKind, dataSource] {
-            if (dataSource == DataSource::TaoBao)
-                collectTaoBaoShopLinks(linkText, linkKind, *gate, config);
-            else
-                collect1688ShopLinks(linkText, linkKind, *gate, config);
+            runGuarded(gate.get(), [&] {
+                if (dataSource == DataSource::TaoBao)
+                    collectTaoBaoShopLinks(linkText, linkKind, *gate, config);
+                else
+                    collect1688ShopLinks(linkText, linkKind, *gate, config);
+            });
         });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_crawls.append(thread);

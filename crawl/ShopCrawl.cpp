@@ -3,6 +3,7 @@
 
 #include "util/DigitsAndDigest.h"
 #include "util/WindowPort.h"
+#include "util/WorkerGuard.h"
 #include "web/Patterns.h"
 #include "web/WebClient.h"
 
@@ -57,11 +58,16 @@ QString itemRegion(const QString &page, const QString &start, const QString &end
 
 void crawlShop(const ShopLayout &layout, WindowPort &window, const Config &config)
 {
-    window.setButtonsEnabled(false);
-    // A configured host that makes the item pattern invalid finds no item on any page; the
-    // crawl still ends like any other.
-    walkPages(layout, window, config);
-    window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
-                         QStringLiteral("]个宝贝！"));
-    window.setButtonsEnabled(true);
+    runGuarded(&window, [&] {
+        window.setButtonsEnabled(false);
+        // A configured host that makes the item pattern invalid finds no item on any page; the
+        // crawl still ends like any other.
+        walkPages(layout, window, config);
+    });
+    // A walk that ended early, on an error too, still shows its count and gives the window back.
+    runGuarded(&window, [&] {
+        window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
+                             QStringLiteral("]个宝贝！"));
+        window.setButtonsEnabled(true);
+    });
 }

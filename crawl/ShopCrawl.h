@@ -31,7 +31,8 @@ struct ShopLayout
 // Walks the shop's result pages from the first to the page count found on the first page and
 // appends a link for every item id not yet in the window's link list. The window is busy for
 // the whole walk and shows the link list's count at its end, whatever the pages held. Stops
-// early only when the running thread is asked to stop.
+// early when the running thread is asked to stop, or on an error, which is reported in the run
+// log; no exception leaves it.
 void crawlShop(const ShopLayout &layout, WindowPort &window, const Config &config);
 
 // The stretch of the page between the first `start` (or the page's start when it does not occur)

@@ -1,52 +1,83 @@
 // SPDX-License-Identifier: MIT
 #include "crawl/WindowGate.h"
 
-#include <utility>
-
-namespace {
-
-// The operation on the window while the gate is open; the answer of a closed gate otherwise.
-template <typename R, typename... Params, typename... Args>
-R callOr(WindowPort *window, R closedAnswer, R (WindowPort::*operation)(Params...),
-         Args &&...args)
-{
-    return window ? (window->*operation)(std::forward<Args>(args)...) : closedAnswer;
-}
-
-template <typename... Params, typename... Args>
-void call(WindowPort *window, void (WindowPort::*operation)(Params...), Args &&...args)
-{
-    if (window)
-        (window->*operation)(std::forward<Args>(args)...);
-}
-
-} // namespace
-
 WindowGate::WindowGate(WindowPort &window) : m_window(&window) {}
 
 void WindowGate::close()
 {
-    QMutexLocker lock(&m_mutex);
+    QWriteLocker lock(&m_lock);
     m_window = nullptr;
 }
 
-WindowPort *WindowGate::open() const
+template <typename Call> void WindowGate::tell(Call call)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_window;
+    QReadLocker lock(&m_lock);
+    if (m_window)
+        call(*m_window);
 }
 
-// clang-format off
-void WindowGate::clearRunLog() { call(open(), &WindowPort::clearRunLog); }
-void WindowGate::addRunLogLine(const QString &line) { call(open(), &WindowPort::addRunLogLine, line); }
-void WindowGate::setCountPanel(const QString &text) { call(open(), &WindowPort::setCountPanel, text); }
-void WindowGate::setButtonCaption(CommandButton button, const QString &caption) { call(open(), &WindowPort::setButtonCaption, button, caption); }
-void WindowGate::setUpdateProgress(qint64 maximum, qint64 position) { call(open(), &WindowPort::setUpdateProgress, maximum, position); }
-void WindowGate::setButtonsEnabled(bool idle) { call(open(), &WindowPort::setButtonsEnabled, idle); }
-bool WindowGate::appendLinkIfNew(const QString &link) { return callOr(open(), false, &WindowPort::appendLinkIfNew, link); }
-int WindowGate::linkCount() { return callOr(open(), 0, &WindowPort::linkCount); }
-QString WindowGate::watermarkText() { return callOr(open(), QString(), &WindowPort::watermarkText); }
-bool WindowGate::skipMainPictures() { return callOr(open(), false, &WindowPort::skipMainPictures); }
-bool WindowGate::skipProperties() { return callOr(open(), false, &WindowPort::skipProperties); }
-bool WindowGate::titleWithPrice() { return callOr(open(), false, &WindowPort::titleWithPrice); }
-// clang-format on
+template <typename T, typename Call> T WindowGate::ask(T closedAnswer, Call call)
+{
+    QReadLocker lock(&m_lock);
+    return m_window ? call(*m_window) : closedAnswer;
+}
+
+void WindowGate::clearRunLog()
+{
+    tell([](WindowPort &window) { window.clearRunLog(); });
+}
+
+void WindowGate::addRunLogLine(const QString &line)
+{
+    tell([&](WindowPort &window) { window.addRunLogLine(line); });
+}
+
+void WindowGate::setCountPanel(const QString &text)
+{
+    tell([&](WindowPort &window) { window.setCountPanel(text); });
+}
+
+void WindowGate::setButtonCaption(CommandButton button, const QString &caption)
+{
+    tell([&](WindowPort &window) { window.setButtonCaption(button, caption); });
+}
+
+void WindowGate::setUpdateProgress(qint64 maximum, qint64 position)
+{
+    tell([&](WindowPort &window) { window.setUpdateProgress(maximum, position); });
+}
+
+void WindowGate::setButtonsEnabled(bool idle)
+{
+    tell([&](WindowPort &window) { window.setButtonsEnabled(idle); });
+}
+
+bool WindowGate::appendLinkIfNew(const QString &link)
+{
+    return ask(false, [&](WindowPort &window) { return window.appendLinkIfNew(link); });
+}
+
+int WindowGate::linkCount()
+{
+    return ask(0, [](WindowPort &window) { return window.linkCount(); });
+}
+
+QString WindowGate::watermarkText()
+{
+    return ask(QString(), [](WindowPort &window) { return window.watermarkText(); });
+}
+
+bool WindowGate::skipMainPictures()
+{
+    return ask(false, [](WindowPort &window) { return window.skipMainPictures(); });
+}
+
+bool WindowGate::skipProperties()
+{
+    return ask(false, [](WindowPort &window) { return window.skipProperties(); });
+}
+
+bool WindowGate::titleWithPrice()
+{
+    return ask(false, [](WindowPort &window) { return window.titleWithPrice(); });
+}

@@ -3,11 +3,16 @@
 
 #include "util/WindowPort.h"
 
-#include <QMutex>
+#include <QReadWriteLock>
 
 // Stands between background crawlers and the window. Passes every call on until it is closed;
 // afterwards the calls are dropped (queries give empty answers), so that a crawler still
 // finishing a fetch at shutdown never reaches a window that is being destroyed.
+//
+// A call is passed on under the gate's lock, and close() waits for the calls in progress: once
+// close() has returned, no call is in the window or reaches it. So a window must not let a call
+// wait for the thread that closes the gate once it is closing (the main window stops answering
+// workers before it closes the gate).
 class WindowGate : public WindowPort
 {
 public:
@@ -29,11 +34,11 @@ public:
     bool titleWithPrice() override;
 
 private:
-    // The window while the gate is open, nullptr once closed. The lock is not held during the
-    // call itself: the window may hand the call to the UI thread and wait for it, and the UI
-    // thread may be the one closing the gate.
-    WindowPort *open() const;
+    // The call on the window while the gate is open; nothing (or closedAnswer) once closed.
+    template <typename Call> void tell(Call call);
+    template <typename T, typename Call> T ask(T closedAnswer, Call call);
 
-    mutable QMutex m_mutex;
+    // Calls share it for reading, so crawls do not wait for one another; close() writes.
+    QReadWriteLock m_lock;
     WindowPort *m_window;
 };

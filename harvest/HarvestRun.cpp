@@ -61,7 +61,7 @@ void HarvestRun::startWorkers(const QStringList &links)
     // Every row of the run carries the watermark text of the moment the run started.
     const QString watermark = m_window.watermarkText();
     for (const QString &link : links) {
-        auto *worker = new LinkHarvestWorker(m_table, link, m_config, watermark, this);
+        auto *worker = new LinkHarvestWorker(m_table, link, m_config, watermark, &m_window, this);
         connect(worker, &QThread::finished, this, &HarvestRun::workerFinished);
         track(worker);
         ++m_threadsRunning;

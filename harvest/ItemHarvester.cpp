@@ -7,9 +7,8 @@
 #include "harvest/ItemTable.h"
 #include "harvest/TaoBaoItemPage.h"
 #include "util/WindowPort.h"
+#include "util/WorkerGuard.h"
 #include "web/WebClient.h"
-
-#include <exception>
 
 namespace {
 constexpr int kPauseAfterLinkMs = 100;
@@ -23,17 +22,17 @@ ItemHarvester::ItemHarvester(DataSource source, const QStringList &links, ItemTa
 
 void ItemHarvester::run()
 {
-    try {
+    runGuarded(&m_window, [this] {
         if (m_source == DataSource::TaoBao)
             walkTaoBaoLinks();
         else
             walk1688Links();
-    } catch (const std::exception &e) {
-        qWarning("item harvest ended early: %s", e.what());
-    }
+    });
     // Every end of the walk, the early ones included, gives the window back.
-    m_window.setButtonCaption(CommandButton::StartHarvest, HarvestRun::kStartCaption);
-    m_window.setButtonsEnabled(true);
+    runGuarded(&m_window, [this] {
+        m_window.setButtonCaption(CommandButton::StartHarvest, HarvestRun::kStartCaption);
+        m_window.setButtonsEnabled(true);
+    });
 }
 
 void ItemHarvester::walkTaoBaoLinks()

@@ -13,8 +13,9 @@ class WindowPort;
 // The whole-run harvester of data sources 0 (Taobao) and 1 (1688): walks its own copy of the
 // link list on a thread of its own, one link after another with a 100 ms pause after each,
 // appending one row per fetched page. The walk ends after the last link, at the first page that
-// cannot be fetched, or when interruption is requested; every end sets the Start button's
-// caption back and returns the window to the idle state.
+// cannot be fetched, when interruption is requested, or at an error, which is reported in the
+// run log; every end sets the Start button's caption back and returns the window to the idle
+// state.
 class ItemHarvester : public QThread
 {
     Q_OBJECT

@@ -36,6 +36,22 @@ void ItemTable::resetLocked()
     m_rows.append(header);
     m_colCount = FixedColumns;
     m_widths = QList<int>(std::begin(kWidths), std::end(kWidths));
+    rebuildHeaderNamesLocked();
+}
+
+void ItemTable::rebuildHeaderNamesLocked()
+{
+    QList<QString> &header = m_rows.first().cells;
+    header.resize(m_colCount);
+    m_headerNames.clear();
+    for (const QString &name : std::as_const(header))
+        ++m_headerNames[name.toCaseFolded()];
+}
+
+bool ItemTable::isHeaderNameLocked(const QString &name) const
+{
+    // Folding each character alone is exactly the comparison with letter case ignored.
+    return m_headerNames.value(name.toCaseFolded()) > 0;
 }
 
 void ItemTable::resetTable()
@@ -88,8 +104,17 @@ QString ItemTable::cell(int col, int row) const
 void ItemTable::writeLocked(int col, int row, const QString &text)
 {
     QList<QString> &cells = m_rows[row].cells;
-    if (cells.size() <= col)
+    if (cells.size() <= col) {
+        if (row == 0)
+            m_headerNames[QString()] += int(col + 1 - cells.size());
         cells.resize(col + 1);
+    }
+    if (row == 0) {
+        auto old = m_headerNames.find(cells.at(col).toCaseFolded());
+        if (--*old == 0)
+            m_headerNames.erase(old);
+        ++m_headerNames[text.toCaseFolded()];
+    }
     cells[col] = text;
 }
 
@@ -130,13 +155,12 @@ ItemTable::AttributeWrite ItemTable::setAttributeLocked(int row, int i, const QS
 {
     AttributeWrite w;
     const int col = FixedColumns + i;
-    const QList<QString> &header = m_rows.first().cells;
-    bool named = false;
     // Every header cell counts, the empty ones inside the table included.
-    for (int c = 0; c < m_colCount && !named; ++c)
-        named = header.value(c).compare(name, Qt::CaseInsensitive) == 0;
+    const bool named = isHeaderNameLocked(name);
     if (m_colCount < col + 1) {
+        m_headerNames[QString()] += col + 1 - m_colCount;
         m_colCount = col + 1;
+        m_rows.first().cells.resize(m_colCount);
         w.widenedTo = m_colCount;
     }
     if (!named) {
@@ -283,6 +307,7 @@ void ItemTable::replaceAll(const QList<QStringList> &rows, int colCount)
             m_rows.append(Row{m_nextKey++, cells.mid(0, m_colCount)});
         if (m_rows.isEmpty())
             m_rows.append(Row{m_nextKey++, {}});
+        rebuildHeaderNamesLocked();
     }
     emit tableReset();
 }

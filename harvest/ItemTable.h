@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -127,6 +128,9 @@ private:
 
     // Callers hold m_mutex.
     void resetLocked();
+    // Makes the header row as wide as the table and counts its names afresh.
+    void rebuildHeaderNamesLocked();
+    bool isHeaderNameLocked(const QString &name) const;
     int rowOfKeyLocked(quint64 key) const;
     void writeLocked(int col, int row, const QString &text);
     struct AttributeWrite
@@ -142,8 +146,11 @@ private:
     // change the table again.
     QRecursiveMutex m_order;
     mutable QMutex m_mutex;
-    QList<Row> m_rows; // keys strictly increasing with the row number
+    QList<Row> m_rows; // keys strictly increasing with the row number; row 0 has m_colCount cells
     int m_colCount = FixedColumns;
+    // How many header cells hold each name, letter case folded: a page with thousands of
+    // properties looks each one up here instead of scanning the header under the lock.
+    QHash<QString, int> m_headerNames;
     QList<int> m_widths;
     quint64 m_nextKey = 1;
 };

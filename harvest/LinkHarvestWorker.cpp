@@ -4,23 +4,18 @@
 #include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
 #include "harvest/TaoBaoItemPage.h"
+#include "util/WorkerGuard.h"
 #include "web/WebClient.h"
 
-#include <exception>
-
 LinkHarvestWorker::LinkHarvestWorker(ItemTable &table, QString link, const Config &config,
-                                     QString watermark, QObject *parent)
+                                     QString watermark, WindowPort *window, QObject *parent)
     : QThread(parent), m_table(table), m_link(std::move(link)), m_config(config),
-      m_watermark(std::move(watermark))
+      m_watermark(std::move(watermark)), m_window(window)
 {}
 
 void LinkHarvestWorker::run()
 {
-    try {
-        harvestLink();
-    } catch (const std::exception &e) {
-        qWarning("item link harvest ended early: %s", e.what());
-    }
+    runGuarded(m_window, [this] { harvestLink(); });
 }
 
 void LinkHarvestWorker::harvestLink()

@@ -7,25 +7,26 @@
 #include "util/Config.h"
 
 class ItemTable;
+class WindowPort;
 
 // Harvests one Taobao-layout item link into the item table on a thread of its own; the harvest
-// run starts one per link, all at once. Unlike the
-// whole-run harvester it applies no title-and-price option, takes the endpoint prefix and the
-// watermark text given at creation, and does not pause; a page that cannot be fetched ends this
-// worker only.
+// run starts one per link, all at once. Unlike the whole-run harvester it applies no
+// title-and-price option, takes the watermark text given at creation, and does not pause; a page
+// that cannot be fetched ends this worker only.
 class LinkHarvestWorker : public QThread
 {
     Q_OBJECT
 
 public:
     // The table is not owned and must outlive the thread; config gives the postage address and
-    // the web client's settings, watermark goes into column 11.
+    // the web client's settings, watermark goes into column 11. An error that ends the worker is
+    // reported to window, which may be nullptr.
     LinkHarvestWorker(ItemTable &table, QString link, const Config &config, QString watermark,
-                      QObject *parent = nullptr);
+                      WindowPort *window, QObject *parent = nullptr);
 
 protected:
     // Runs harvestLink; an error raised inside it ends the worker, keeping the row as far as it
-    // was filled.
+    // was filled, and is reported in the run log.
     void run() override;
 
 private:
@@ -35,4 +36,5 @@ private:
     const QString m_link;
     const Config m_config;
     const QString m_watermark;
+    WindowPort *const m_window;
 };

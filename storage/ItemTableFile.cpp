@@ -9,6 +9,8 @@
 #include "util/CodePage936.h"
 #include "util/Json.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace {
@@ -101,13 +103,18 @@ StateResult saveItemTableFile(const ItemTable &table, const QString &path)
     QByteArray plain = toCodePage936(tableJson(table.snapshot()));
     const QByteArray cipher = encipherBytes(plain, kPassword, kKeySizeCode);
     plain = QByteArray();
-    return writeFileAtomically(path, cipher);
+    return writeStateFile(path, cipher);
 }
 
-bool loadItemTableFile(ItemTable &table, const QString &path)
+StateResult loadItemTableFile(ItemTable &table, const QString &path)
 {
-    FileBytes file = readWholeFile(path);
-    return file.error.isEmpty() && restoreItemTable(table, std::move(file.bytes));
+    FileBytes file = readStateFile(path);
+    if (!file.error.isEmpty())
+        return {file.error};
+    if (!restoreItemTable(table, std::move(file.bytes)))
+        return {QStringLiteral("商品表文件“%1”已损坏，读不出其中的商品表")
+                    .arg(QDir::toNativeSeparators(path))};
+    return {};
 }
 
 bool restoreItemTable(ItemTable &table, QByteArray fileBytes)

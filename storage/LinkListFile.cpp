@@ -22,12 +22,12 @@ StateResult saveLinkListFile(const LinkList &links, const QString &path)
     QString text;
     for (const QString &entry : entries)
         text += entry + QStringLiteral("\r\n");
-    return writeFileAtomically(path, encipherBytes(toCodePage936(text), kPassword, kKeySizeCode));
+    return writeStateFile(path, encipherBytes(toCodePage936(text), kPassword, kKeySizeCode));
 }
 
 StateResult loadLinkListFile(LinkList &links, const QString &path)
 {
-    const FileBytes file = readWholeFile(path);
+    const FileBytes file = readStateFile(path);
     if (!file.error.isEmpty())
         return {file.error};
     return restoreLinkList(links, file.bytes);
@@ -35,11 +35,15 @@ StateResult loadLinkListFile(LinkList &links, const QString &path)
 
 StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes)
 {
+    // A list is written only when it holds an entry: an empty file is what is left of an
+    // interrupted write, not a list.
+    if (fileBytes.isEmpty())
+        return {QStringLiteral("链接列表文件已损坏（文件是空的）")};
     QByteArray plain;
     try {
         plain = decipherBytes(fileBytes, kPassword, kKeySizeCode);
     } catch (const CipherError &e) {
-        return {QStringLiteral("链接列表文件已损坏：%1").arg(QString::fromLatin1(e.what()))};
+        return {QStringLiteral("链接列表文件已损坏（%1）").arg(QString::fromLatin1(e.what()))};
     }
     // Deciphered text is already trimmed: empty means a blank list, which changes nothing.
     if (!plain.isEmpty())

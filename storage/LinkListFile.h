@@ -16,6 +16,7 @@ inline const QString kLinkListFileName = QStringLiteral("listnew");
 StateResult saveLinkListFile(const LinkList &links, const QString &path);
 // Replaces the entries by those of the file, read as comma text: commas and runs of blanks and
 // line breaks separate entries. A file that deciphers to a blank text changes nothing; one that
-// cannot be read or deciphered gives the error and leaves the list as it was.
+// cannot be read, does not match its digest, cannot be deciphered or is empty (the program
+// never writes an empty one) gives the error and leaves the list as it was.
 StateResult loadLinkListFile(LinkList &links, const QString &path);
 StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes);

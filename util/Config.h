@@ -12,6 +12,17 @@ struct WebTimeouts
     int receiveMs = 60000;
 };
 
+// The most bytes one answer may bring, by kind of fetch; a longer answer is a failed fetch, so
+// that a hostile or broken server cannot make the program hold an endless body in memory.
+struct BodyLimits
+{
+    // Pages, replies and scripts of the marketplaces; the vendor site's texts.
+    qint64 pageBytes = qint64(32) << 20;
+    qint64 pictureBytes = qint64(20) << 20;
+    // The program file of an update.
+    qint64 updateFileBytes = qint64(256) << 20;
+};
+
 // Everything the program takes from outside: the four values the marketplace work depends on,
 // the marketplace hosts, the vendor site and the web client's settings. Read once at start-up
 // from the configuration file beside the program; every value has a built-in default for the
@@ -35,15 +46,19 @@ struct Config
     QString pictureHostOld = QStringLiteral("img01.taobaocdn.com");
     QString pictureHostNew = QStringLiteral("img.alicdn.com");
 
-    // The vendor's site: welcome.txt, help.txt and the program file for updates.
+    // The vendor's site: welcome.txt, help.txt, the update manifest and the release file.
     QString vendorSite;
     QString contactLink;
+    // The public half of the key that signs release files: 32 bytes of Ed25519 key in base64.
+    // A downloaded release is installed only when its signature verifies against it.
+    QString updatePublicKey;
 
     // Cookie texts of a logged-in marketplace browser, sent by the shop crawl and the export.
     QString cookieNew;
     QString cookieLib;
 
     WebTimeouts timeouts;
+    BodyLimits bodyLimits;
 
     // The built-in defaults; the vendor site is the bundled site folder beside the program.
     static Config defaults();

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "util/Platform.h"
 
+#include "update/ReplacementScript.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -60,6 +64,32 @@ bool fileLockedByOther(const QString &path)
     }
     close(fd);
     return held;
+}
+
+QString startReplacement(const ReplacementPlan &plan)
+{
+    const QString folder = QFileInfo(plan.programPath).absolutePath();
+#ifdef Q_OS_WIN
+    const QString scriptPath = joinPath(folder, QStringLiteral("update.bat"));
+    const QByteArray script = windowsReplacementBatch(plan.programPath, plan.restart);
+    const QString interpreter = QStringLiteral("cmd.exe");
+    const QStringList arguments = {QStringLiteral("/c"), scriptPath};
+#else
+    const QString scriptPath = joinPath(folder, QStringLiteral("update.sh"));
+    const QByteArray script = posixReplacementScript(plan);
+    const QString interpreter = QStringLiteral("/bin/sh");
+    const QStringList arguments = {scriptPath};
+#endif
+    // The script renames the new file into this folder; a folder it cannot write to would leave
+    // the old program in place without a word, so the script's own write is the test.
+    QSaveFile file(scriptPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit())
+        return QStringLiteral("无法写入程序目录：") + QDir::toNativeSeparators(folder);
+    if (!QProcess::startDetached(interpreter, arguments, folder)) {
+        QFile::remove(scriptPath);
+        return QStringLiteral("无法启动更新脚本：") + QDir::toNativeSeparators(scriptPath);
+    }
+    return {};
 }
 
 } // namespace platform

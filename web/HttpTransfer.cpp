@@ -41,18 +41,29 @@ using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 struct Progress
 {
     QByteArray body;
+    qint64 bodyLimit = 0;
     Clock::time_point lastByte;
 };
 
-size_t onBody(char *data, size_t size, size_t count, void *user)
+// Nothing may be thrown through libcurl's C frames: a body over its limit, or memory running
+// out, is answered by taking fewer bytes than offered, which makes libcurl end the transfer
+// with an error.
+size_t onBody(char *data, size_t size, size_t count, void *user) noexcept
 {
     auto *progress = static_cast<Progress *>(user);
-    progress->body.append(data, static_cast<qsizetype>(size * count));
+    const size_t bytes = size * count;
     progress->lastByte = Clock::now();
-    return size * count;
+    if (bytes > size_t(progress->bodyLimit - progress->body.size()))
+        return 0;
+    try {
+        progress->body.append(data, static_cast<qsizetype>(bytes));
+    } catch (...) {
+        return 0;
+    }
+    return bytes;
 }
 
-size_t onHeader(char *, size_t size, size_t count, void *user)
+size_t onHeader(char *, size_t size, size_t count, void *user) noexcept
 {
     static_cast<Progress *>(user)->lastByte = Clock::now();
     return size * count;
@@ -100,14 +111,14 @@ struct HttpTransfer::Impl
     MultiHandle multi;
     EasyHandle easy;
 
-    void setOptions(const QByteArray &url, curl_slist *headers, bool followRedirects,
+    void setOptions(const QByteArray &url, curl_slist *headers, const FetchRules &rules,
                     Progress &progress);
     // The transfer's result code, or an error when it stalled or the multi handle failed.
     CURLcode run(Progress &progress);
 };
 
 void HttpTransfer::Impl::setOptions(const QByteArray &url, curl_slist *headers,
-                                    bool followRedirects, Progress &progress)
+                                    const FetchRules &rules, Progress &progress)
 {
     CURL *h = easy.get();
     curl_easy_reset(h);
@@ -115,9 +126,11 @@ void HttpTransfer::Impl::setOptions(const QByteArray &url, curl_slist *headers,
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     // Worker threads must never see a signal from a name resolution timeout.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, rules.localFiles ? "http,https,file" : "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, rules.followRedirects ? 1L : 0L);
+    // Refuses an answer that announces a longer body before any of it is read.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(rules.bodyLimit));
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     // A proxy from the environment must not catch requests to this machine.
     curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
@@ -137,6 +150,10 @@ CURLcode HttpTransfer::Impl::run(Progress &progress)
     // Bounds a request on a reused connection too, where the connect time may read as zero.
     const auto connectLimit =
         std::chrono::milliseconds(timeouts.resolveMs + timeouts.connectMs) + stallLimit;
+    // A body trickled a byte at a time never stalls; the whole request still has an end.
+    const auto deadline =
+        started + std::chrono::milliseconds(qint64(timeouts.resolveMs) + timeouts.connectMs +
+                                            timeouts.sendMs + timeouts.receiveMs);
     const int pollMs = std::clamp(timeouts.receiveMs / 10, 1, 50);
     bool connected = false;
     progress.lastByte = started;
@@ -164,6 +181,10 @@ CURLcode HttpTransfer::Impl::run(Progress &progress)
             break;
         }
         const auto now = Clock::now();
+        if (now > deadline) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         if (!connected) {
             curl_off_t connectTime = 0;
             curl_easy_getinfo(easy.get(), CURLINFO_CONNECT_TIME_T, &connectTime);
@@ -197,13 +218,14 @@ HttpTransfer::HttpTransfer(const WebTimeouts &timeouts) : d(std::make_unique<Imp
 HttpTransfer::~HttpTransfer() = default;
 
 std::optional<HttpReply> HttpTransfer::get(const QString &url, const QList<QByteArray> &headers,
-                                           bool followRedirects)
+                                           const FetchRules &rules)
 {
     if (url.isEmpty())
         return std::nullopt;
     const HeaderList headerList = makeHeaderList(headers);
     Progress progress;
-    d->setOptions(requestAddress(url), headerList.get(), followRedirects, progress);
+    progress.bodyLimit = rules.bodyLimit;
+    d->setOptions(requestAddress(url), headerList.get(), rules, progress);
     if (d->run(progress) != CURLE_OK)
         return std::nullopt;
     HttpReply reply;

@@ -18,13 +18,24 @@ struct HttpReply
     QByteArray contentType;
 };
 
+// How one request may go: whether it follows redirects (over http and https only, always),
+// whether it may read a file:// address, and the most body bytes it accepts.
+struct FetchRules
+{
+    bool followRedirects = false;
+    // For the vendor site alone: never for an address taken from a page or a reply.
+    bool localFiles = false;
+    qint64 bodyLimit = 0;
+};
+
 // A libcurl handle that performs synchronous GETs one after the other on one thread. Each
 // request starts from a clean set of options, so headers of one request never carry over to
 // the next; the connection to a host is reused.
 //
 // Timeouts: name resolution plus connection bound the time to connect; once connected, the
-// request fails when no byte arrives for the receive timeout (a stall), however long the whole
-// transfer takes. Requests carry no body, so there is nothing for a send timeout to bound.
+// request fails when no byte arrives for the receive timeout (a stall). The whole request, a
+// body trickled byte by byte included, ends at the latest after the sum of the four timeouts.
+// A request also ends as soon as its thread is asked to stop.
 class HttpTransfer
 {
 public:
@@ -36,10 +47,10 @@ public:
 
     // url: used as given, except that blanks, control characters and non-ASCII characters are
     // sent percent-encoded (as UTF-8), as browsers do. headers: complete "Name: value" lines,
-    // sent in this order. No value on any failure (malformed address, resolution, connection,
-    // stall, transport error).
+    // sent in this order. No value on any failure (malformed address, a scheme the rules do not
+    // allow, resolution, connection, stall, deadline, a body over the limit, transport error).
     std::optional<HttpReply> get(const QString &url, const QList<QByteArray> &headers,
-                                 bool followRedirects);
+                                 const FetchRules &rules);
 
 private:
     struct Impl;

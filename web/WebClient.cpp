@@ -24,23 +24,35 @@ void appendCookie(QList<QByteArray> &headers, const QString &cookie)
 
 struct WebClient::Impl
 {
-    explicit Impl(const Config &config) : transfer(config.timeouts) {}
+    explicit Impl(const Config &config) : transfer(config.timeouts), limits(config.bodyLimits) {}
 
     HttpTransfer transfer;
+    BodyLimits limits;
     QString cookieNew;
     QString cookieLib;
     QString detailDataHost;
     QString taobaoItemHost;
 
     QString textFetch(const QString &url, const QList<QByteArray> &headers);
+    std::optional<QByteArray> byteFetch(const QString &url, const FetchRules &rules);
 };
 
 QString WebClient::Impl::textFetch(const QString &url, const QList<QByteArray> &headers)
 {
-    const std::optional<HttpReply> reply = transfer.get(url, headers, /*followRedirects=*/false);
+    // Pages and replies name the addresses fetched next: over http and https only.
+    const std::optional<HttpReply> reply =
+        transfer.get(url, headers, {.followRedirects = false, .bodyLimit = limits.pageBytes});
     if (!reply)
         return kFetchError;
     return decodeTextBody(reply->body, reply->contentType);
+}
+
+std::optional<QByteArray> WebClient::Impl::byteFetch(const QString &url, const FetchRules &rules)
+{
+    std::optional<HttpReply> reply = transfer.get(url, {}, rules);
+    if (!reply)
+        return std::nullopt;
+    return std::move(reply->body);
 }
 
 WebClient::WebClient(const Config &config) : d(std::make_unique<Impl>(config))
@@ -86,7 +98,9 @@ QString WebClient::fetchTextWithDetailCookie(const QString &url)
 
 QString WebClient::fetchVendorText(const QString &url)
 {
-    const std::optional<QByteArray> bytes = fetchBytes(url);
+    // The vendor site's default is the bundled site folder, addressed with file:// URLs.
+    const std::optional<QByteArray> bytes = d->byteFetch(
+        url, {.followRedirects = true, .localFiles = true, .bodyLimit = d->limits.pageBytes});
     if (!bytes)
         return kFetchError;
     return trimText(fromCodePage936(*bytes));
@@ -94,8 +108,6 @@ QString WebClient::fetchVendorText(const QString &url)
 
 std::optional<QByteArray> WebClient::fetchBytes(const QString &url)
 {
-    std::optional<HttpReply> reply = d->transfer.get(url, {}, /*followRedirects=*/true);
-    if (!reply)
-        return std::nullopt;
-    return std::move(reply->body);
+    // Picture addresses come from pages: over http and https only.
+    return d->byteFetch(url, {.followRedirects = true, .bodyLimit = d->limits.pictureBytes});
 }

@@ -16,7 +16,9 @@ inline const QString kFetchError = QStringLiteral("error");
 
 // The web client: synchronous GETs for one piece of work on one thread. Text fetches never raise:
 // any failure gives kFetchError. Redirects are not followed by text fetches and the status code is
-// never looked at: a 404 or 302 answer's own body comes back like any page.
+// never looked at: a 404 or 302 answer's own body comes back like any page. Every address is
+// fetched over http or https only, but for fetchVendorText; every body has the limit of its kind
+// (text fetches: pages, fetchBytes: pictures), and a longer one is a failed fetch.
 class WebClient
 {
 public:
@@ -34,9 +36,11 @@ public:
     // The same sent as a browser asking the detail-data host from an item page, with the
     // export's cookie text.
     QString fetchTextWithDetailCookie(const QString &url);
-    // The body read as code page 936 text and trimmed, whatever it declares; "error" on failure.
+    // The vendor site's texts: the body read as code page 936 text and trimmed, whatever it
+    // declares; "error" on failure. The one fetch that may read a file:// address, so it is
+    // never given an address taken from a page.
     QString fetchVendorText(const QString &url);
-    // A GET with redirects followed: the body byte for byte; no value on any failure.
+    // Pictures: a GET with redirects followed, the body byte for byte; no value on any failure.
     std::optional<QByteArray> fetchBytes(const QString &url);
 
 private:

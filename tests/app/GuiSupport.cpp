@@ -4,36 +4,48 @@
 #include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
 
-ModalAnswerer::ModalAnswerer(QMessageBox::StandardButton answer) : m_answer(answer)
+QString ScriptedDialogs::chooseOpenFile(QWidget *, const QString &, const QString &)
 {
-    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
-    m_timer.start(10);
+    return nextPath();
 }
 
-void ModalAnswerer::poll()
+QString ScriptedDialogs::chooseFolder(QWidget *, const QString &)
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal == m_answeredBox)
-        return;
-    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        texts.append(box->text());
-        captions.append(box->windowTitle());
-        QAbstractButton *button = box->button(m_answer);
-        if (!button)
-            button = box->buttons().value(0);
-        // Through the box's own event loop: a click while the box is still being shown, before
-        // its loop runs, would leave that loop waiting for ever on a hidden box.
-        m_answeredBox = box;
-        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-    } else if (otherDialog) {
-        otherDialog(modal);
+    return nextPath();
+}
+
+QString ScriptedDialogs::nextPath()
+{
+    if (chosenPaths.isEmpty()) {
+        ++unscripted;
+        return {};
     }
+    return chosenPaths.takeFirst();
+}
+
+MessageBox::Answer ScriptedDialogs::showMessage(QWidget *, const QString &text,
+                                                const QString &caption, MessageBox::Style style)
+{
+    messages.append({text, caption, style});
+    if (style == MessageBox::Style::Information)
+        return MessageBox::Answer::Ok;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    ++unscripted;
+    return style == MessageBox::Style::RetryCancel ? MessageBox::Answer::Cancel
+                                                   : MessageBox::Answer::No;
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList result;
+    for (const Message &message : messages)
+        result.append(message.text);
+    return result;
 }
 
 void appendRows(ItemTable &table, int count)
@@ -63,9 +75,10 @@ ScratchWorkingDir::~ScratchWorkingDir()
     QDir::setCurrent(m_previous);
 }
 
-std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath)
+std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath,
+                                           std::shared_ptr<ScriptedDialogs> dialogs)
 {
-    auto window = std::make_unique<MainWindow>(databasePath);
+    auto window = std::make_unique<MainWindow>(databasePath, std::move(dialogs));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;

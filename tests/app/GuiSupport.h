@@ -1,38 +1,47 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QMessageBox>
+#include "app/UserDialogs.h"
+
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 class ItemTable;
 class MainWindow;
 
-// Answers every modal dialog that appears while it lives, the way a user would: message boxes
-// with the given button (their texts are recorded), other dialogs through the handler.
-class ModalAnswerer : public QObject
+// Answers the window's questions at once, without a dialog, and records every message. Files
+// and folders come from chosenPaths, answers to boxes with more than one button from answers,
+// each in order; an unscripted choice is cancelled and an unscripted question answered with the
+// box's last button (No, Cancel), and both are counted in unscripted.
+class ScriptedDialogs : public UserDialogs
 {
-    Q_OBJECT
-
 public:
-    explicit ModalAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
-    // Called with any modal dialog that is not a message box.
-    std::function<void(QWidget *dialog)> otherDialog;
-    QStringList texts;
-    QStringList captions;
+    struct Message
+    {
+        QString text;
+        QString caption;
+        MessageBox::Style style;
+    };
+
+    QString chooseOpenFile(QWidget *parent, const QString &title, const QString &filter) override;
+    QString chooseFolder(QWidget *parent, const QString &title) override;
+    MessageBox::Answer showMessage(QWidget *parent, const QString &text, const QString &caption,
+                                   MessageBox::Style style) override;
+
+    QStringList texts() const;
+
+    QStringList chosenPaths;
+    QList<MessageBox::Answer> answers;
+    QList<Message> messages;
+    int unscripted = 0;
 
 private:
-    void poll();
-    QMessageBox::StandardButton m_answer;
-    QTimer m_timer;
-    QPointer<QWidget> m_answeredBox;
+    QString nextPath();
 };
 
 // Appends data rows to the table: row i gets title "T<i>" and link "http://x/<i>".
@@ -66,6 +75,7 @@ private:
     QString m_previous;
 };
 
-// The main window over the cache database at databasePath, shown, on the page of the item
-// table. Empty when the window never became exposed.
-std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath);
+// The main window over the cache database at databasePath, asking through dialogs, shown, on
+// the page of the item table. Empty when the window never became exposed.
+std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath,
+                                           std::shared_ptr<ScriptedDialogs> dialogs);

@@ -69,7 +69,8 @@ void TestDemo::crawlAndHarvestShop()
     QFETCH(QString, firstTitle);
     QFETCH(QString, firstDelivery);
 
-    MainWindow window(m_dir.filePath(QStringLiteral("DB.sqlite")));
+    const auto dialogs = std::make_shared<ScriptedDialogs>();
+    MainWindow window(m_dir.filePath(QStringLiteral("DB.sqlite")), dialogs);
     window.show();
     findControl<QRadioButton>(window, QStringLiteral("RadioGroup1Item%1").arg(source))->click();
     auto *type = findControl<QComboBox>(window, QStringLiteral("ComboBox1"));
@@ -96,6 +97,7 @@ void TestDemo::crawlAndHarvestShop()
         QVERIFY(!table.cell(ItemTable::ColProperties, row).isEmpty());
     }
     QVERIFY(table.colCount() > ItemTable::FixedColumns);
+    QCOMPARE(dialogs->texts(), QStringList());
 }
 
 void TestDemo::brokenDemoFolderIsReported_data()

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 class TestItemTableModel : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,14 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
     ItemTableModel model(table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QThread *workers[2];
+    std::atomic<int> deleted = 0;
     for (QThread *&worker : workers) {
-        worker = QThread::create([&table] {
+        worker = QThread::create([&table, &deleted] {
             for (int i = 0; i < 400; ++i) {
+                // Halfway, hold on until the UI has deleted a row, so that deletes really
+                // interleave with appends however the threads are scheduled.
+                while (i == 200 && deleted == 0)
+                    QThread::yieldCurrentThread();
                 const quint64 key = table.rowKey(table.appendRow().row);
                 table.setCellOfKey(key, ItemTable::ColTitle, QStringLiteral("item"));
                 table.setAttributeCellOfKey(key, i % 40, QStringLiteral("p%1").arg(i % 40),
@@ -59,7 +66,6 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
         worker->start();
     }
     // The user deletes rows on the UI thread while the workers append.
-    int deleted = 0;
     while (!workers[0]->isFinished() || !workers[1]->isFinished()) {
         if (table.rowCount() > 3) {
             table.removeRow(2);
@@ -73,7 +79,7 @@ void TestItemTableModel::followsWorkersWhileTheUiDeletes()
     }
     QVERIFY(deleted > 0);
     QTRY_COMPARE(model.rowCount(), table.rowCount());
-    QCOMPARE(model.rowCount(), 801 - deleted);
+    QCOMPARE(model.rowCount(), 801 - deleted.load());
     QTRY_COMPARE(model.columnCount(), 52);
     for (int row = 1; row < model.rowCount(); ++row)
         QCOMPARE(model.index(row, ItemTable::ColNo).data().toString(), QString::number(row));

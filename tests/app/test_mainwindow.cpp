@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
     void titleFileReplacesTitles_data();
     void titleFileReplacesTitles();
     void titleFileDialogCancelled();
+    void unreadableTitleFileIsReportedInChinese();
     void watermarkFieldTrimmedOnLeaving();
     void linkListRemoveAndClear();
     void addLinkStripsAndRefusesDuplicates();
@@ -92,6 +94,7 @@ private:
     void replaceTitlesFrom(const QString &path);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
+    std::shared_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<MainWindow> m_window;
     UrlRecorder m_urls;
 };
@@ -99,7 +102,8 @@ private:
 void TestMainWindow::init()
 {
     m_dir = std::make_unique<ScratchWorkingDir>();
-    m_window = showMainWindow(m_dir->filePath(QStringLiteral("cache.db")));
+    m_dialogs = std::make_shared<ScriptedDialogs>();
+    m_window = showMainWindow(m_dir->filePath(QStringLiteral("cache.db")), m_dialogs);
     QVERIFY(m_window);
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
@@ -111,6 +115,7 @@ void TestMainWindow::cleanup()
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     m_window.reset();
+    m_dialogs.reset();
     m_dir.reset();
 }
 
@@ -271,14 +276,13 @@ void TestMainWindow::dataSourceChangeEmptiesLinksAndTable()
     m_window->appendLinkIfNew(QStringLiteral("http://a/1"));
     appendRows(table(), 40);
     settle();
-    ModalAnswerer noQuestion; // any question would be recorded
     child<QRadioButton>("RadioGroup1Item1")->click();
     QCOMPARE(table().rowCount(), 1);
     QCOMPARE(table().cell(ItemTable::ColTitle, 0), QStringLiteral("商品名称"));
     QCOMPARE(m_window->linkList().count(), 0);
     QCOMPARE(child<QListWidget>("ListBox1")->count(), 0);
     settle();
-    QVERIFY(noQuestion.texts.isEmpty());
+    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestMainWindow::selectAllAndInvert()
@@ -310,27 +314,33 @@ void TestMainWindow::mouseTogglesSelection_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<QPoint>("press"); // a cell, or row -1 for below the last row
     QTest::addColumn<QPoint>("release");
+    QTest::addColumn<bool>("dragged"); // the pointer moves to the release cell with the button down
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QPoint>("after");
 
     const int left = Qt::LeftButton;
     const int right = Qt::RightButton;
     QTest::newRow("click row 3's box from column 4")
-        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 3) << "xx-xx" << QPoint(1, 3);
+        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 3) << false << "xx-xx" << QPoint(1, 3);
     QTest::newRow("press row 3's box, release on row 4's")
-        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 4) << "xxxxx" << QPoint(1, 3);
+        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 4) << false << "xxxxx" << QPoint(1, 3);
+    QTest::newRow("press row 3's box, drag to row 4's and release")
+        << QPoint(4, 1) << left << QPoint(1, 3) << QPoint(1, 4) << true << "xxxxx" << QPoint(1, 3);
     QTest::newRow("right click another row's box, current column 1")
-        << QPoint(1, 1) << right << QPoint(1, 3) << QPoint(1, 3) << "xx-xx" << QPoint(1, 3);
+        << QPoint(1, 1) << right << QPoint(1, 3) << QPoint(1, 3) << false << "xx-xx"
+        << QPoint(1, 3);
     QTest::newRow("right click another row's box, current column 4")
-        << QPoint(4, 1) << right << QPoint(1, 3) << QPoint(1, 3) << "xxxxx" << QPoint(4, 3);
+        << QPoint(4, 1) << right << QPoint(1, 3) << QPoint(1, 3) << false << "xxxxx"
+        << QPoint(4, 3);
     QTest::newRow("click on the header row's box")
-        << QPoint(4, 1) << left << QPoint(1, 0) << QPoint(1, 0) << "xxxxx" << QPoint(1, 0);
+        << QPoint(4, 1) << left << QPoint(1, 0) << QPoint(1, 0) << false << "xxxxx" << QPoint(1, 0);
     QTest::newRow("click a title")
-        << QPoint(1, 1) << left << QPoint(2, 2) << QPoint(2, 2) << "xxxxx" << QPoint(2, 2);
-    QTest::newRow("press below the last row")
-        << QPoint(2, 2) << left << QPoint(1, -1) << QPoint(1, -1) << "xxxxx" << QPoint(2, 2);
+        << QPoint(1, 1) << left << QPoint(2, 2) << QPoint(2, 2) << false << "xxxxx" << QPoint(2, 2);
+    QTest::newRow("press below the last row") << QPoint(2, 2) << left << QPoint(1, -1)
+                                              << QPoint(1, -1) << false << "xxxxx" << QPoint(2, 2);
     QTest::newRow("right press below the last row")
-        << QPoint(1, 2) << right << QPoint(1, -1) << QPoint(1, -1) << "xxxxx" << QPoint(1, 2);
+        << QPoint(1, 2) << right << QPoint(1, -1) << QPoint(1, -1) << false << "xxxxx"
+        << QPoint(1, 2);
 }
 
 void TestMainWindow::mouseTogglesSelection()
@@ -339,6 +349,7 @@ void TestMainWindow::mouseTogglesSelection()
     QFETCH(int, button);
     QFETCH(QPoint, press);
     QFETCH(QPoint, release);
+    QFETCH(bool, dragged);
     QFETCH(QString, marks);
     QFETCH(QPoint, after);
 
@@ -353,9 +364,17 @@ void TestMainWindow::mouseTogglesSelection()
     };
     QWidget *viewport = grid()->viewport();
     QTest::mousePress(viewport, Qt::MouseButton(button), {}, at(press));
+    if (dragged)
+        QTest::mouseMove(viewport, at(release));
     QTest::mouseRelease(viewport, Qt::MouseButton(button), {}, at(release));
     QCOMPARE(::marks(table()), marks);
     QCOMPARE(QPoint(grid()->currentColumn(), grid()->currentRow()), after);
+    if (dragged) {
+        // The drag still selects the range it passed over.
+        const QItemSelectionModel *selection = grid()->selectionModel();
+        QVERIFY(selection->isSelected(grid()->model()->index(press.y(), press.x())));
+        QVERIFY(selection->isSelected(grid()->model()->index(release.y(), release.x())));
+    }
     auto *popup = child<QMenu>("PopupMenuGrid");
     QCOMPARE(popup->isVisible(), button == Qt::RightButton);
     popup->close();
@@ -402,8 +421,8 @@ void TestMainWindow::deleteAsksFirst_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("yes") << int(QMessageBox::Yes) << QStringList({"T1", "T3"});
-    QTest::newRow("no") << int(QMessageBox::No) << QStringList({"T1", "T2", "T3"});
+    QTest::newRow("yes") << int(MessageBox::Answer::Yes) << QStringList({"T1", "T3"});
+    QTest::newRow("no") << int(MessageBox::Answer::No) << QStringList({"T1", "T2", "T3"});
 }
 
 void TestMainWindow::deleteAsksFirst()
@@ -413,10 +432,12 @@ void TestMainWindow::deleteAsksFirst()
     appendRows(table(), 3);
     settle();
     QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 2));
-    ModalAnswerer user{QMessageBox::StandardButton(answer)};
+    m_dialogs->answers = {MessageBox::Answer(answer)};
     child<QAction>("N2")->trigger();
-    QCOMPARE(user.texts, QStringList({"确定要删除 'T2' 吗?"}));
-    QCOMPARE(user.captions, QStringList({"删除提示"}));
+    QCOMPARE(m_dialogs->texts(), QStringList({"确定要删除 'T2' 吗?"}));
+    QCOMPARE(m_dialogs->messages.first().caption, QStringLiteral("删除提示"));
+    QCOMPARE(m_dialogs->messages.first().style, MessageBox::Style::YesNoQuestion);
+    QVERIFY(m_dialogs->answers.isEmpty());
     QStringList left;
     for (int row = 1; row < table().rowCount(); ++row)
         left << table().cell(ItemTable::ColTitle, row);
@@ -443,21 +464,9 @@ void TestMainWindow::batchWatermarkOnSelectedRowsOnly()
 
 void TestMainWindow::replaceTitlesFrom(const QString &path)
 {
-    ModalAnswerer user;
-    user.otherDialog = [path](QWidget *dialog) {
-        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-            // Answered through the dialog's own event loop: an answer given while the dialog
-            // is still being shown, before its loop runs, would leave the loop waiting for ever.
-            if (path.isEmpty()) {
-                QMetaObject::invokeMethod(files, "reject", Qt::QueuedConnection);
-            } else {
-                files->selectFile(path);
-                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-            }
-        }
-    };
+    m_dialogs->chosenPaths = {path};
     child<QPushButton>("Button16")->click();
-    QVERIFY(user.texts.isEmpty());
+    QVERIFY(m_dialogs->chosenPaths.isEmpty());
 }
 
 void TestMainWindow::titleFileReplacesTitles_data()
@@ -489,6 +498,7 @@ void TestMainWindow::titleFileReplacesTitles()
     file.write(bytes);
     file.close();
     replaceTitlesFrom(path);
+    QVERIFY(m_dialogs->messages.isEmpty());
     QStringList now;
     for (int row = 1; row < table().rowCount(); ++row)
         now << table().cell(ItemTable::ColTitle, row);
@@ -500,6 +510,23 @@ void TestMainWindow::titleFileDialogCancelled()
     appendRows(table(), 2);
     replaceTitlesFrom(QString());
     QCOMPARE(table().cell(ItemTable::ColTitle, 1), QStringLiteral("T1"));
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestMainWindow::unreadableTitleFileIsReportedInChinese()
+{
+    appendRows(table(), 2);
+    const QString path = m_dir->filePath(QStringLiteral("missing.txt"));
+    replaceTitlesFrom(path);
+    QCOMPARE(table().cell(ItemTable::ColTitle, 1), QStringLiteral("T1"));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const QString text = m_dialogs->messages.first().text;
+    // The sentence first, the system's reason after it in brackets.
+    const QRegularExpression shape(QStringLiteral("^无法读取标题文件“(.+)”（.+）$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    QCOMPARE(match.captured(1), QDir::toNativeSeparators(path));
+    QCOMPARE(m_dialogs->messages.first().caption, QStringLiteral("提示"));
 }
 
 void TestMainWindow::watermarkFieldTrimmedOnLeaving()
@@ -533,14 +560,13 @@ void TestMainWindow::addLinkStripsAndRefusesDuplicates()
 {
     auto *memo = child<QPlainTextEdit>("edit1");
     memo->setPlainText(QStringLiteral("  http://Item/1\r\n"));
-    ModalAnswerer user;
     child<QPushButton>("Button1")->click();
     QCOMPARE(memo->toPlainText(), QStringLiteral("http://Item/1"));
     QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
     memo->setPlainText(QStringLiteral("http://item/1"));
     child<QPushButton>("Button1")->click();
-    QCOMPARE(user.texts, QStringList({"这个连接已经添加过了！"}));
-    QCOMPARE(user.captions, QStringList({"提示"}));
+    QCOMPARE(m_dialogs->texts(), QStringList({"这个连接已经添加过了！"}));
+    QCOMPARE(m_dialogs->messages.first().caption, QStringLiteral("提示"));
     QCOMPARE(m_window->linkList().entries(), QStringList({"http://Item/1"}));
     QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
 }
@@ -577,6 +603,14 @@ void TestMainWindow::editorFollowsTheCurrentRow()
     QCOMPARE(editor->loadedRow(), 2);
     child<QMenu>("PopupMenuGrid")->close();
     grid()->setCurrentCell(2, 3);
+    QCOMPARE(editor->loadedRow(), 3);
+    // A drag over other rows leaves the editor on the row where it began.
+    QWidget *viewport = grid()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, cellCenter(2, 3));
+    QTest::mouseMove(viewport, cellCenter(2, 2));
+    QTest::mouseMove(viewport, cellCenter(2, 1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, cellCenter(2, 1));
+    QCOMPARE(grid()->currentRow(), 3);
     QCOMPARE(editor->loadedRow(), 3);
     child<QPushButton>("Button6")->click(); // an empty run: the editor closes all the same
     QVERIFY(!editor->isVisible());

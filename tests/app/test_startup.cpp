@@ -2,6 +2,7 @@
 // The window's start-up and shutdown against real state files in a working directory of its
 // own: what is restored, what is written, and that a damaged file never stops the start.
 #include "app/MainWindow.h"
+#include "crawl/LinkList.h"
 #include "harvest/ItemTable.h"
 #include "storage/ItemTableFile.h"
 #include "storage/LinkListFile.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +40,7 @@ private slots:
     void unwritableSettingsStillSaveTheWork();
     void damagedFilesDoNotStopStartup_data();
     void damagedFilesDoNotStopStartup();
+    void damagedFilesAreKeptAsideNotOverwritten();
     void vendorPagesAreFollowed();
     void bundledSitePagesLoad();
 
@@ -48,15 +51,18 @@ private:
     void saveTable(int rows);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
+    std::shared_ptr<ScriptedDialogs> m_dialogs;
 };
 
 void TestStartup::init()
 {
     m_dir = std::make_unique<ScratchWorkingDir>();
+    m_dialogs = std::make_shared<ScriptedDialogs>();
 }
 
 void TestStartup::cleanup()
 {
+    m_dialogs.reset();
     m_dir.reset();
     setAppConfig(Config::defaults());
 }
@@ -70,7 +76,7 @@ void TestStartup::writeFile(const QString &name, const QByteArray &bytes)
 
 std::unique_ptr<MainWindow> TestStartup::start()
 {
-    return std::make_unique<MainWindow>(file(QStringLiteral("DB.sqlite")));
+    return std::make_unique<MainWindow>(file(QStringLiteral("DB.sqlite")), m_dialogs);
 }
 
 void TestStartup::saveTable(int rows)
@@ -148,14 +154,13 @@ void TestStartup::unwritableSettingsStillSaveTheWork()
 {
     // A folder where the settings file belongs: that one write fails.
     QVERIFY(QDir(m_dir->path()).mkdir(kSettingsFileName));
-    ModalAnswerer user;
     {
         auto window = start();
         window->appendLinkIfNew(QStringLiteral("http://a/1"));
         appendRows(window->itemTable(), 1);
     }
-    QCOMPARE(user.texts.size(), 1);
-    QVERIFY(user.texts.first().contains(kSettingsFileName));
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    QVERIFY(m_dialogs->messages.first().text.contains(kSettingsFileName));
     QVERIFY(QFile::exists(file(kLinkListFileName)));
     QVERIFY(QFile::exists(file(kItemTableFileName)));
 }
@@ -164,38 +169,101 @@ void TestStartup::damagedFilesDoNotStopStartup_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("told");
+    // How the message the user is shown begins; empty when nothing is said.
+    QTest::addColumn<QString>("told");
     QTest::newRow("listnew not a cipher text")
-        << kLinkListFileName << QByteArray("not hex at all") << true;
-    QTest::newRow("listnew empty") << kLinkListFileName << QByteArray() << false;
+        << kLinkListFileName << QByteArray("not hex at all") << "链接列表文件已损坏";
+    QTest::newRow("listnew empty")
+        << kLinkListFileName << QByteArray() << "链接列表文件已损坏（文件是空的）";
     QTest::newRow("cache not a database")
-        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << true;
-    QTest::newRow("grid.db damaged") << kItemTableFileName << QByteArray("0A1B") << false;
+        << QStringLiteral("DB.sqlite") << QByteArray(4096, 'x') << "页面缓存无法使用（";
+    QTest::newRow("grid.db damaged") << kItemTableFileName << QByteArray("0A1B") << "商品表文件";
+    QTest::newRow("listnew a blank list")
+        << kLinkListFileName << QByteArray("0000000000000000") << QString();
 }
 
 void TestStartup::damagedFilesDoNotStopStartup()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, told);
+    QFETCH(QString, told);
     if (name != kItemTableFileName)
         saveTable(2);
     writeFile(name, bytes);
 
-    ModalAnswerer user;
     auto window = start();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    if (told)
-        QTRY_VERIFY(!user.texts.isEmpty());
-    else
+    if (told.isEmpty()) {
         QTest::qWait(50);
-    QCOMPARE(user.texts.isEmpty(), !told);
+        QVERIFY(m_dialogs->messages.isEmpty());
+    } else {
+        QTRY_COMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY2(m_dialogs->messages.first().text.startsWith(told),
+                 qPrintable(m_dialogs->messages.first().text));
+    }
     // The rest of the start-up ran: the table and the window are there and usable.
     QCOMPARE(window->itemTable().rowCount(), name == kItemTableFileName ? 1 : 3);
     QVERIFY(!findControl<QLabel>(*window, "Label5")->text().isEmpty());
     findControl<QPushButton>(*window, "Button3")->click();
     QCOMPARE(window->linkList().count(), 0);
+}
+
+void TestStartup::damagedFilesAreKeptAsideNotOverwritten()
+{
+    saveTable(50);
+    {
+        LinkList links;
+        links.replaceAll({"http://a/1", "http://a/2", "http://a/3"});
+        QVERIFY(saveLinkListFile(links, file(kLinkListFileName)).ok());
+    }
+    // The table cut by one byte; the list by one cipher block, which alone would still decipher.
+    QHash<QString, QByteArray> damaged;
+    for (const auto &[name, cut] :
+         {std::pair{kItemTableFileName, 1}, std::pair{kLinkListFileName, 32}}) {
+        QFile state(file(name));
+        QVERIFY(state.open(QIODevice::ReadWrite));
+        damaged[name] = state.readAll().chopped(cut);
+        QVERIFY(state.resize(damaged[name].size()));
+    }
+
+    {
+        auto window = start();
+        // Nothing is shown before the window is.
+        QVERIFY(m_dialogs->messages.isEmpty());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(m_dialogs->messages.size(), 2);
+        QCOMPARE(window->itemTable().rowCount(), 1);
+        QCOMPARE(window->linkList().count(), 0);
+        window->appendLinkIfNew(QStringLiteral("http://new/1"));
+        appendRows(window->itemTable(), 1);
+    }
+    for (const ScriptedDialogs::Message &message : m_dialogs->messages)
+        QCOMPARE(message.caption, QStringLiteral("提示"));
+    // Each message names where its file is now, and the file there holds the damaged bytes
+    // after the shutdown's save.
+    const QStringList aside =
+        QDir(m_dir->path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files, QDir::Name);
+    QCOMPARE(aside.size(), 4); // both files, each with its digest
+    for (const QString &name : {kItemTableFileName, kLinkListFileName}) {
+        const QString keptPath =
+            file(aside
+                     .filter(QRegularExpression(QStringLiteral("^%1\\.damaged-\\d{8}-\\d{6}$")
+                                                    .arg(QRegularExpression::escape(name))))
+                     .value(0));
+        QFile kept(keptPath);
+        QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(keptPath));
+        QCOMPARE(kept.readAll(), damaged[name]);
+        const QString native = QDir::toNativeSeparators(keptPath);
+        QVERIFY2(m_dialogs->texts().filter(native).size() == 1,
+                 qPrintable(m_dialogs->texts().join(u'|')));
+    }
+    // The shutdown saved this run's work as new files, which the next start reads.
+    auto window = start();
+    QCOMPARE(window->itemTable().rowCount(), 2);
+    QCOMPARE(window->itemTable().cell(ItemTable::ColTitle, 1), QStringLiteral("T1"));
+    QCOMPARE(window->linkList().entries(), QStringList{"http://new/1"});
 }
 
 void TestStartup::vendorPagesAreFollowed()

@@ -90,7 +90,8 @@ void TestWindowHarvest::init()
 {
     m_server.clearRequests();
     m_dir = std::make_unique<ScratchWorkingDir>();
-    m_window = showMainWindow(m_dir->filePath(QStringLiteral("DB.sqlite")));
+    m_window = showMainWindow(m_dir->filePath(QStringLiteral("DB.sqlite")),
+                              std::make_shared<ScriptedDialogs>());
     QVERIFY(m_window);
 }
 
@@ -187,7 +188,7 @@ void TestWindowHarvest::shutdownStopsTheRunBeforeSaving()
     m_window.reset();
     QVERIFY(clock.elapsed() < 5000);
     ItemTable saved;
-    QVERIFY(loadItemTableFile(saved, m_dir->filePath(kItemTableFileName)));
+    QVERIFY(loadItemTableFile(saved, m_dir->filePath(kItemTableFileName)).ok());
     QVERIFY(saved.rowCount() == 2 || saved.rowCount() == 3);
     QCOMPARE(saved.cell(ItemTable::ColTitle, 1), QStringLiteral("一号"));
     QCOMPARE(m_server.requestCount(QStringLiteral("/item.htm?id=3")), 0);

@@ -5,12 +5,19 @@
 #include "tests/support/TestSupport.h"
 #include "tools/market/MarketServer.h"
 #include "util/Config.h"
+#include "util/Platform.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 
 // The Taobao and 1688 shop crawlers against the local marketplace, with the addresses they
 // fetch checked on the server side.
@@ -34,11 +41,15 @@ private slots:
     void failedFirstPageAddsNothing();
     void failedLaterPageIsPassedOver();
     void hostThatIsNoValidPatternFindsNoItems();
+    void localShopIsNotRead_data();
+    void localShopIsNotRead();
 
     void addStartsTheCrawlerOfTheDataSource_data();
     void addStartsTheCrawlerOfTheDataSource();
     void removeAndClearDuringACrawlLoseNothing();
-    void stopWorkersCutsASlowCrawlOffTheWindow();
+    void stopWorkersEndsACrawlWaitingForAPage();
+    void stopWorkersWaitsForAWindowCallInProgress();
+    void errorEndsTheCrawlReported();
 
 private:
     // Answers target ("/path?query", or "/path" for any query) with the body.
@@ -436,6 +447,45 @@ void TestShopCrawl::hostThatIsNoValidPatternFindsNoItems()
     QCOMPARE(window.events(), crawlEvents(0));
 }
 
+void TestShopCrawl::localShopIsNotRead_data()
+{
+    QTest::addColumn<int>("dataSource");
+    QTest::addColumn<QString>("firstPage"); // below the shop folder
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("淘宝") << 0 << "search.htm"
+                          << QStringLiteral("下一页") + a(taobaoLink(1)) + QStringLiteral("上一页");
+    QTest::newRow("1688") << 1 << "page/offerlist.htm"
+                          << QStringLiteral("wp-offerlist-windows") + a(offerLink(1)) +
+                                 QStringLiteral("pagination");
+}
+
+void TestShopCrawl::localShopIsNotRead()
+{
+    QFETCH(int, dataSource);
+    QFETCH(QString, firstPage);
+    QFETCH(QString, page);
+    // A shop folder on this machine whose result page would list an item if it were read (the
+    // query of a file:// address is not part of the file name).
+    QTemporaryDir shop;
+    QVERIFY(shop.isValid());
+    QVERIFY(QDir(shop.path()).mkpath(QStringLiteral("page")));
+    QFile file(shop.filePath(firstPage));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(page.toUtf8());
+    file.close();
+    RecordingWindow window;
+
+    const QString link = platform::localFileUrl(shop.path());
+    if (dataSource == 0)
+        collectTaoBaoShopLinks(link, LinkKind::Shop, window);
+    else
+        collect1688ShopLinks(link, LinkKind::Shop, window);
+
+    QVERIFY(window.links.entries().isEmpty());
+    QCOMPARE(window.events(), crawlEvents(0));
+}
+
 void TestShopCrawl::addStartsTheCrawlerOfTheDataSource_data()
 {
     QTest::addColumn<int>("linkType");
@@ -551,13 +601,14 @@ void TestShopCrawl::removeAndClearDuringACrawlLoseNothing()
     }
 }
 
-void TestShopCrawl::stopWorkersCutsASlowCrawlOffTheWindow()
+void TestShopCrawl::stopWorkersEndsACrawlWaitingForAPage()
 {
+    // The first page would come only after a minute.
     market::Route slow;
     slow.body = (taobaoPageInfo("2") + QStringLiteral("下一页") + a(taobaoLink(1)) +
                  QStringLiteral("上一页"))
                     .toUtf8();
-    slow.delayMs = 1500;
+    slow.delayMs = 60000;
     m_server->route(QStringLiteral("/s/search.htm"), slow);
     LinkList links;
     RecordingWindow window;
@@ -565,14 +616,71 @@ void TestShopCrawl::stopWorkersCutsASlowCrawlOffTheWindow()
 
     entry.add(m_server->url(QStringLiteral("/s")), LinkKind::Shop, DataSource::TaoBao);
     QTRY_COMPARE(m_server->requests().size(), 1);
-    QVERIFY(!entry.stopWorkers(100)); // still waiting for its first page
-
-    // Once the page arrives the crawl notices it was asked to stop: page 2 is never fetched,
-    // and nothing it does afterwards reaches the window.
-    QVERIFY(entry.stopWorkers(10000));
+    // The fetch gives up when the crawl is asked to stop, and no further page is fetched.
+    QVERIFY(entry.stopWorkers(30000));
     QCOMPARE(m_server->requests().size(), 1);
-    QCOMPARE(window.events(), QStringList{QStringLiteral("busy")});
     QVERIFY(window.links.entries().isEmpty());
+    QCOMPARE(window.events().value(0), QStringLiteral("busy"));
+}
+
+// A window whose link appends take a while, as the real window's do while its thread is busy.
+class SlowWindow : public RecordingWindow
+{
+public:
+    bool appendLinkIfNew(const QString &link) override
+    {
+        inCall = true;
+        QThread::msleep(300);
+        const bool appended = RecordingWindow::appendLinkIfNew(link);
+        inCall = false;
+        return appended;
+    }
+    std::atomic<bool> inCall = false;
+};
+
+void TestShopCrawl::stopWorkersWaitsForAWindowCallInProgress()
+{
+    serve(QStringLiteral("/s/search.htm") + kTaobaoFirst,
+          (taobaoPageInfo("2") + QStringLiteral("下一页") + a(taobaoLink(1)) + a(taobaoLink(2)) +
+           QStringLiteral("上一页"))
+              .toUtf8());
+    SlowWindow window;
+    LinkEntry entry(window.links, window);
+
+    entry.add(m_server->url(QStringLiteral("/s")), LinkKind::Shop, DataSource::TaoBao);
+    QTRY_VERIFY(window.inCall);
+    entry.stopWorkers(0);
+    // The window may be destroyed from here on: no call is in it, and none reaches it later.
+    QVERIFY(!window.inCall);
+    const QStringList seen = window.events();
+    QVERIFY(entry.stopWorkers(10000));
+    QCOMPARE(window.events(), seen);
+    QCOMPARE(window.links.entries(), taobaoLinks({1}));
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+// A window whose link list cannot take another entry.
+class FullWindow : public RecordingWindow
+{
+public:
+    bool appendLinkIfNew(const QString &) override { throw std::runtime_error("list full"); }
+};
+
+void TestShopCrawl::errorEndsTheCrawlReported()
+{
+    serve(QStringLiteral("/s/search.htm") + kTaobaoFirst,
+          (taobaoPageInfo("2") + QStringLiteral("下一页") + a(taobaoLink(1)) +
+           QStringLiteral("上一页"))
+              .toUtf8());
+    FullWindow window;
+    LinkEntry entry(window.links, window);
+
+    entry.add(m_server->url(QStringLiteral("/s")), LinkKind::Shop, DataSource::TaoBao);
+    QTRY_VERIFY(window.events().contains(QStringLiteral("idle")));
+    QVERIFY(entry.stopWorkers(5000));
+    QCOMPARE(window.events(), QStringList({"busy", "log 采集意外中止（list full）",
+                                           "count 发现了[0]个宝贝！", "idle"}));
+    QCOMPARE(m_server->requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestShopCrawl)

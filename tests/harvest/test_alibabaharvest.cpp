@@ -4,8 +4,11 @@
 #include "harvest/ItemTable.h"
 #include "tests/harvest/HarvestTestCase.h"
 #include "util/CodePage936.h"
+#include "util/Platform.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +41,8 @@ private slots:
     void rawListPairing_data();
     void rawListPairing();
     void secondOfThreeFails();
+    void localFileAddressesAreRefused_data();
+    void localFileAddressesAreRefused();
 
 private:
     QString offer(const QString &id) const { return m_market.server.url("/offer/" + id + ".html"); }
@@ -117,6 +122,45 @@ void TestAlibabaHarvest::secondOfThreeFails()
     QCOMPARE(m_market.server.requestCount("/offer/2.html"), 1);
     QCOMPARE(m_market.server.requestCount("/offer/3.html"), 0);
     QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
+}
+
+void TestAlibabaHarvest::localFileAddressesAreRefused_data()
+{
+    QTest::addColumn<QString>("position"); // where the file:// address stands
+    QTest::newRow("description address named by the page") << "description";
+    QTest::newRow("offer link") << "link";
+}
+
+void TestAlibabaHarvest::localFileAddressesAreRefused()
+{
+    QFETCH(QString, position);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString secret = folder.filePath(QStringLiteral("secret.js"));
+    const QString localOffer = folder.filePath(QStringLiteral("1.html"));
+    QFile secretFile(secret);
+    QVERIFY(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("var desc='root:x:0:0:root:/root';\n");
+    secretFile.close();
+    QFile offerFile(localOffer);
+    QVERIFY(offerFile.open(QIODevice::WriteOnly));
+    offerFile.write(offerPage({}));
+    offerFile.close();
+
+    m_market.serveGbk("/offer/1.html",
+                      toCodePage936(QStringLiteral("<h1 class=\"d-title\">T恤</h1>"
+                                                   "<div data-tfs-url=\"") +
+                                    platform::localFileUrl(secret) + QStringLiteral("\"></div>")));
+    const QString link = position == u"link" ? platform::localFileUrl(localOffer) : offer("1");
+    QVERIFY(harvest({link}));
+
+    if (position == u"link") {
+        QCOMPARE(m_table->rowCount(), 1);
+    } else {
+        QCOMPARE(m_table->rowCount(), 2);
+        QCOMPARE(m_table->cell(ItemTable::ColTitle, 1), QStringLiteral("T恤"));
+        QCOMPARE(m_table->cell(ItemTable::ColDescription, 1), QString());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAlibabaHarvest)

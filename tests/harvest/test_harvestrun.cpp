@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -37,6 +38,8 @@ private slots:
     void failingWorkerStillCountsDown();
     void stopWorkersEndsAWalk();
     void secondStartWhileRunningIsIgnored();
+    void errorEndsTheWorkerReported_data();
+    void errorEndsTheWorkerReported();
 
 private:
     QString item(int id) const
@@ -158,6 +161,46 @@ void TestHarvestRun::secondStartWhileRunningIsIgnored()
     QCOMPARE(m_window->events(), kRunEvents);
     QCOMPARE(m_table->rowCount(), 2);
     QCOMPARE(m_market.server.requestCount("/item.htm?id=2"), 0);
+}
+
+void TestHarvestRun::errorEndsTheWorkerReported_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("pagesFetched");
+    // The whole-run harvesters stop at the error; the per-link workers all ran at once.
+    QTest::newRow("Taobao") << 0 << 2;
+    QTest::newRow("1688") << 1 << 2;
+    QTest::newRow("per-link") << 2 << 3;
+}
+
+void TestHarvestRun::errorEndsTheWorkerReported()
+{
+    QFETCH(int, source);
+    QFETCH(int, pagesFetched);
+    for (int n = 1; n <= 3; ++n)
+        m_market.serveGbk(QStringLiteral("/item.htm?id=%1").arg(n), itemPage("商品"));
+    // Something the worker did not expect, raised on its own thread in the middle of its work.
+    connect(
+        m_table.get(), &ItemTable::rowsAppended, this,
+        [](int first) {
+            if (first == 2)
+                throw std::runtime_error("out of memory");
+        },
+        Qt::DirectConnection);
+
+    HarvestRun run(*m_table, *m_window);
+    QSignalSpy finished(&run, &HarvestRun::finished);
+    run.start(DataSource(source), {item(1), item(2), item(3)});
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+
+    QCOMPARE(m_window->events(),
+             QStringList({"busy", "caption Button6 搜索中..", "log 采集意外中止（out of memory）",
+                          "caption Button6 开始搜索", "idle"}));
+    QCOMPARE(m_market.server.requests().size() -
+                 m_market.server.requestCount(QStringLiteral("/json/postageFee.htm")),
+             pagesFetched);
+    QCOMPARE(m_table->rowCount(), pagesFetched + 1);
+    QVERIFY(!m_table->cell(ItemTable::ColLink, 1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHarvestRun)

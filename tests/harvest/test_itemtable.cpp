@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
 
 #include <QMutex>
@@ -93,6 +94,10 @@ private slots:
     void deleteRow();
     void attributeCells_data();
     void attributeCells();
+    void attributeNamesFollowHeaderChanges();
+    void attributeNameLetterCase_data();
+    void attributeNameLetterCase();
+    void manyDistinctPropertiesEachGetAColumn();
     void writesOutsideTheTableAreDropped();
     void keyedWritesFollowTheirRow();
     void snapshotAndReplaceAll();
@@ -228,6 +233,89 @@ void TestItemTable::attributeCells()
         QVERIFY2(table.cell(col, row) == value.mid(eq + 1), qPrintable(value));
     }
     QCOMPARE(table.cell(ItemTable::ColPrice, 0), QStringLiteral("价格"));
+}
+
+void TestItemTable::attributeNamesFollowHeaderChanges()
+{
+    // A name counts as known exactly while some header cell holds it, however the header
+    // changed: renamed by a later page, edited, restored or reset.
+    ItemTable table;
+    fillTitles(table, {"a", "b"});
+    table.setAttributeCell(1, 0, QStringLiteral("P"), QStringLiteral("p"));
+    table.setAttributeCell(2, 0, QStringLiteral("S"), QStringLiteral("s")); // renames column 12
+    table.setAttributeCell(2, 1, QStringLiteral("p"), QStringLiteral("x"));
+    QCOMPARE(table.cell(13, 0), QStringLiteral("p"));
+
+    table.setCell(13, 0, QStringLiteral("Q"));
+    table.setAttributeCell(1, 2, QStringLiteral("q"), QStringLiteral("y"));
+    QCOMPARE(table.snapshot().first().mid(12), QStringList({"S", "Q", ""}));
+    // The empty cell just added to the header holds the empty name.
+    table.setAttributeCell(1, 0, QString(), QStringLiteral("z"));
+    QCOMPARE(table.cell(12, 0), QStringLiteral("S"));
+
+    table.replaceAll({{"序号", "选择", "", "", "", "", "", "", "", "", "", "", "R"}, {"1", " "}},
+                     13);
+    table.setAttributeCell(1, 1, QStringLiteral("r"), QStringLiteral("w"));
+    QCOMPARE(table.snapshot().first().mid(12), QStringList({"R", ""}));
+    table.setAttributeCell(1, 2, QStringLiteral("S"), QStringLiteral("v"));
+    QCOMPARE(table.cell(14, 0), QStringLiteral("S"));
+
+    table.resetTable();
+    table.appendRow().row;
+    table.setAttributeCell(1, 0, QStringLiteral("R"), QStringLiteral("u"));
+    QCOMPARE(table.snapshot().first().mid(12), QStringList({"R"}));
+}
+
+void TestItemTable::attributeNameLetterCase_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("ASCII") << "Color"
+                           << "cOLOR" << true;
+    QTest::newRow("capital sharp s") << "ß"
+                                     << "ẞ" << true;
+    QTest::newRow("Kelvin sign") << "k"
+                                 << "\u212A" << true;
+    QTest::newRow("final sigma") << "ΣΑΣ"
+                                 << "σας" << true;
+    QTest::newRow("outside the BMP") << "\U00010400"
+                                     << "\U00010428" << true;
+    QTest::newRow("dotted capital I is not i") << "i"
+                                               << "İ" << false;
+    QTest::newRow("width differs") << "Ａ"
+                                   << "A" << false;
+}
+
+void TestItemTable::attributeNameLetterCase()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    ItemTable table;
+    fillTitles(table, {"a", "b"});
+    table.setAttributeCell(1, 0, header, QStringLiteral("1"));
+    table.setAttributeCell(2, 1, name, QStringLiteral("2"));
+    QCOMPARE(table.cell(13, 0), known ? QString() : name);
+}
+
+void TestItemTable::manyDistinctPropertiesEachGetAColumn()
+{
+    constexpr int count = 40000;
+    QStringList properties;
+    for (int i = 0; i < count; ++i)
+        properties.append(QStringLiteral("属性%1:值%1").arg(i));
+    ItemTable table;
+    const quint64 key = table.appendRow().key;
+    writeAttributeColumns(table, key, properties);
+
+    QCOMPARE(table.colCount(), ItemTable::FixedColumns + count);
+    const QList<QStringList> rows = table.snapshot();
+    for (int i = 0; i < count; ++i) {
+        const int col = ItemTable::FixedColumns + i;
+        QVERIFY(rows.at(0).at(col) == QStringLiteral("属性%1").arg(i));
+        QVERIFY(rows.at(1).at(col) == QStringLiteral("值%1").arg(i));
+    }
 }
 
 void TestItemTable::writesOutsideTheTableAreDropped()

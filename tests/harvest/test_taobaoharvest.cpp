@@ -5,8 +5,11 @@
 #include "harvest/ItemTable.h"
 #include "tests/harvest/HarvestTestCase.h"
 #include "util/CodePage936.h"
+#include "util/Platform.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +50,10 @@ private slots:
     void titleAndPrice();
     void failedPageEndsTheWalk_data();
     void failedPageEndsTheWalk();
+    void localFileAddressesAreRefused_data();
+    void localFileAddressesAreRefused();
+    void hostileAnswersEndWithinTheirLimits_data();
+    void hostileAnswersEndWithinTheirLimits();
 
 private:
     QString item(const QString &query) const { return m_market.server.url("/item.htm?" + query); }
@@ -220,6 +227,103 @@ void TestTaoBaoHarvest::failedPageEndsTheWalk()
     QCOMPARE(m_table->rowCount(), rows + 1);
     QCOMPARE(m_table->cell(ItemTable::ColLink, 1), rows ? links.first() : QString());
     QCOMPARE(m_market.server.requestCount("/item.htm?id=2"), 0);
+    QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
+}
+
+void TestTaoBaoHarvest::localFileAddressesAreRefused_data()
+{
+    QTest::addColumn<QString>("position"); // where the file:// address stands
+    QTest::newRow("description script named by the page") << "script";
+    QTest::newRow("item link") << "link";
+}
+
+void TestTaoBaoHarvest::localFileAddressesAreRefused()
+{
+    QFETCH(QString, position);
+    // Files of this machine that would fill a row if they were read.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString secret = folder.filePath(QStringLiteral("secret.js"));
+    const QString localPage = folder.filePath(QStringLiteral("item.htm"));
+    QFile secretFile(secret);
+    QVERIFY(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("var desc='root:x:0:0:root:/root';\n");
+    secretFile.close();
+    QFile pageFile(localPage);
+    QVERIFY(pageFile.open(QIODevice::WriteOnly));
+    pageFile.write(itemPage(QStringLiteral("本机文件")));
+    pageFile.close();
+
+    const QString scriptAddress = platform::localFileUrl(secret);
+    m_market.serveGbk("/item.htm?id=local",
+                      toCodePage936(QStringLiteral("<title>商品</title><script>"
+                                                   "g_config.dynamicScript(\"") +
+                                    scriptAddress + QStringLiteral("\");</script>")));
+    const QString link = position == u"link"
+                             ? platform::localFileUrl(localPage) + QStringLiteral("?id=local")
+                             : item("id=local");
+    QVERIFY(harvest({link}));
+
+    if (position == u"link") {
+        QCOMPARE(m_table->rowCount(), 1);
+    } else {
+        QCOMPARE(m_table->rowCount(), 2);
+        QCOMPARE(m_table->cell(ItemTable::ColTitle, 1), QStringLiteral("商品"));
+        QCOMPARE(m_table->cell(ItemTable::ColDescription, 1), QString());
+    }
+}
+
+void TestTaoBaoHarvest::hostileAnswersEndWithinTheirLimits_data()
+{
+    QTest::addColumn<QString>("hostile"); // the path that answers badly
+    QTest::addColumn<bool>("endless");    // endless, or trickled a byte at a time
+    QTest::addColumn<int>("rows");
+    // A page that cannot be fetched ends the walk; a reply that cannot be fetched leaves its
+    // cell empty and the walk goes on.
+    QTest::newRow("endless item page") << "/item.htm?id=2" << true << 1;
+    QTest::newRow("trickled item page") << "/item.htm?id=2" << false << 1;
+    QTest::newRow("endless description") << "/d2.js" << true << 3;
+    QTest::newRow("trickled description") << "/d2.js" << false << 3;
+    QTest::newRow("endless postage reply")
+        << "/json/postageFee.htm?itemId=2&al=false&ap=false&ss=false&free=true" << true << 3;
+}
+
+void TestTaoBaoHarvest::hostileAnswersEndWithinTheirLimits()
+{
+    QFETCH(QString, hostile);
+    QFETCH(bool, endless);
+    QFETCH(int, rows);
+    const Config before = appConfig();
+    Config limited = before;
+    limited.bodyLimits.pageBytes = 1 << 20;
+    limited.timeouts = {300, 300, 300, 300};
+    setAppConfig(limited);
+    QStringList links;
+    for (int n = 1; n <= 3; ++n) {
+        m_market.serveGbk(
+            QStringLiteral("/item.htm?id=%1").arg(n),
+            itemPage(QStringLiteral("商品%1").arg(n), "1.00", QStringLiteral("/d%1.js").arg(n)));
+        m_market.serveGbk(QStringLiteral("/d%1.js").arg(n),
+                          toCodePage936(QStringLiteral("var desc='<p>描述</p>';\n")));
+        links.append(item(QStringLiteral("id=%1").arg(n)));
+    }
+    market::Route route;
+    route.body = QByteArray(100000, 'x');
+    route.endless = endless;
+    route.trickleMs = endless ? 0 : 10;
+    m_market.server.route(hostile, route);
+
+    const bool ended = harvest(links);
+    setAppConfig(before);
+    QVERIFY(ended);
+    QCOMPARE(m_table->rowCount(), rows + 1);
+    // The rows harvested before and after the bad answer are whole.
+    QCOMPARE(m_table->cell(ItemTable::ColTitle, 1), QStringLiteral("商品1"));
+    QCOMPARE(m_table->cell(ItemTable::ColTitle, rows), QStringLiteral("商品%1").arg(rows));
+    if (rows == 3) {
+        QCOMPARE(m_table->cell(ItemTable::ColTitle, 2), QStringLiteral("商品2"));
+        QCOMPARE(m_table->cell(ItemTable::ColDescription, 3), QStringLiteral("<p>描述</p>"));
+    }
     QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
 }
 

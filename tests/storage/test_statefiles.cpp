@@ -9,8 +9,12 @@
 #include "util/CodePage936.h"
 #include "util/Platform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +73,53 @@ Rows sampleRows()
     return {{"序号", "选择", "商品名称"}, {"1", " ", "标题"}, {"2", "", "other"}};
 }
 
+bool isItemTable(const QString &path)
+{
+    return QFileInfo(path).fileName() == kItemTableFileName;
+}
+
+QByteArray passwordOf(const QString &path)
+{
+    return isItemTable(path) ? "qvtm" : "vorn";
+}
+
+// Saves a small item table or link list, by the file's name, as the program does.
+void saveSample(const QString &path)
+{
+    if (isItemTable(path)) {
+        ItemTable table;
+        table.replaceAll(sampleRows(), 12);
+        QVERIFY(saveItemTableFile(table, path).ok());
+    } else {
+        LinkList links;
+        links.replaceAll({"https://item.example/item.htm?id=1", "店铺", "https://shop.example"});
+        QVERIFY(saveLinkListFile(links, path).ok());
+    }
+}
+
+struct LoadOutcome
+{
+    StateResult result;
+    bool untouched; // the table or list still holds what it held before
+};
+
+// Loads the item table or link list at path, by the file's name, into one that holds other
+// content.
+LoadOutcome loadSample(const QString &path)
+{
+    if (isItemTable(path)) {
+        ItemTable table;
+        table.replaceAll({{"earlier"}}, 12);
+        const Rows before = table.snapshot();
+        StateResult result = loadItemTableFile(table, path);
+        return {std::move(result), table.snapshot() == before};
+    }
+    LinkList links;
+    links.replaceAll({"earlier"});
+    StateResult result = loadLinkListFile(links, path);
+    return {std::move(result), links.entries() == QStringList{"earlier"}};
+}
+
 // Makes every write beyond the first bytes of a file fail, as a full disk would, for as long as
 // it lives.
 class FileSizeLimit
@@ -121,6 +172,14 @@ private slots:
 
     void interruptedWriteKeepsEarlierFile_data();
     void interruptedWriteKeepsEarlierFile();
+
+    void digestBesideEachSave_data();
+    void digestBesideEachSave();
+    void damagedFileIsRefused_data();
+    void damagedFileIsRefused();
+    void everyDigitChangeIsRefused_data();
+    void everyDigitChangeIsRefused();
+    void damagedFileKeptAside();
 
 private:
     QString filePath(const QString &name) const { return platform::joinPath(m_dir->path(), name); }
@@ -269,7 +328,7 @@ void TestStateFiles::itemTableRoundTrip()
     QVERIFY(saveItemTableFile(saved, path).ok());
 
     ItemTable table;
-    QVERIFY(loadItemTableFile(table, path));
+    QVERIFY(loadItemTableFile(table, path).ok());
     QCOMPARE(table.colCount(), restoredColumns);
     QCOMPARE(table.rowCount(), restored.size());
     for (int r = 0; r < restored.size(); ++r) {
@@ -307,7 +366,7 @@ void TestStateFiles::itemTableHandMadeFile()
     writeBytes(filePath(kItemTableFileName), encipherByFormat(toCodePage936(json), "qvtm"));
 
     ItemTable table;
-    QVERIFY(loadItemTableFile(table, filePath(kItemTableFileName)));
+    QVERIFY(loadItemTableFile(table, filePath(kItemTableFileName)).ok());
     QCOMPARE(table.rowCount(), 3);
     QCOMPARE(table.colCount(), 13);
     QCOMPARE(table.cell(0, 0), "序号");
@@ -351,7 +410,7 @@ void TestStateFiles::itemTableFailuresLeaveTable()
     ItemTable table;
     table.replaceAll(sampleRows(), 12);
     const Rows before = table.snapshot();
-    QVERIFY(!loadItemTableFile(table, path));
+    QVERIFY(!loadItemTableFile(table, path).ok());
     QCOMPARE(table.snapshot(), before);
     QCOMPARE(table.colCount(), 12);
 }
@@ -429,6 +488,7 @@ void TestStateFiles::linkListDamagedFile()
     links.replaceAll({"kept"});
     const StateResult result = loadLinkListFile(links, path);
     QVERIFY(result.error.contains(kInvalidBufferSize));
+    QVERIFY(result.error.startsWith(QStringLiteral("链接列表文件已损坏")));
     QCOMPARE(links.entries(), QStringList{"kept"});
     QVERIFY(!loadLinkListFile(links, filePath("missing")).ok());
 }
@@ -457,7 +517,7 @@ void TestStateFiles::interruptedWriteKeepsEarlierFile_data()
            })
         << std::function([](const QString &path) {
                ItemTable table;
-               return loadItemTableFile(table, path) && table.rowCount() == 3 &&
+               return loadItemTableFile(table, path).ok() && table.rowCount() == 3 &&
                       table.cell(2, 1) == "标题";
            });
     QTest::newRow("link list") << kLinkListFileName
@@ -492,7 +552,163 @@ void TestStateFiles::interruptedWriteKeepsEarlierFile()
     QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
     QCOMPARE(readBytes(path), earlier);
     QVERIFY(holdsEarlier(path));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    // The earlier file keeps its digest (the settings file has none).
+    QStringList files{name};
+    if (name != kSettingsFileName)
+        files << name + kDigestSuffix;
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+void TestStateFiles::digestBesideEachSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("item table") << kItemTableFileName;
+    QTest::newRow("link list") << kLinkListFileName;
+}
+
+void TestStateFiles::digestBesideEachSave()
+{
+    QFETCH(QString, name);
+    const QString path = filePath(name);
+    saveSample(path);
+    // A sha256sum line: the user can check the file by hand.
+    QProcess check;
+    check.setWorkingDirectory(m_dir->path());
+    check.start(QStringLiteral("sha256sum"), {QStringLiteral("--check"), QStringLiteral("--status"),
+                                              QFileInfo(digestPath(path)).fileName()});
+    QVERIFY(check.waitForFinished());
+    QCOMPARE(check.exitCode(), 0);
+    QVERIFY(loadSample(path).result.ok());
+
+    // A file saved before digests were written is read unchecked, as it always was.
+    QVERIFY(QFile::remove(digestPath(path)));
+    QVERIFY(loadSample(path).result.ok());
+    // The next save writes the digest again.
+    saveSample(path);
+    QVERIFY(QFile::exists(digestPath(path)));
+    QVERIFY(loadSample(path).result.ok());
+}
+
+void TestStateFiles::damagedFileIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withDigest");
+    QTest::addColumn<std::function<QByteArray(const QByteArray &, const QString &)>>("damage");
+
+    using Damage = std::function<QByteArray(const QByteArray &, const QString &)>;
+    const Damage oneByteShort = [](const QByteArray &bytes, const QString &) {
+        return bytes.chopped(1);
+    };
+    const Damage empty = [](const QByteArray &, const QString &) { return QByteArray(); };
+    // The same plain text under the other file's password.
+    const Damage wrongKey = [](const QByteArray &bytes, const QString &path) {
+        const QByteArray other = isItemTable(path) ? "vorn" : "qvtm";
+        return encipherBytes(decipherBytes(bytes, passwordOf(path), 0), other, 0);
+    };
+    const Damage randomBytes = [](const QByteArray &bytes, const QString &) {
+        QRandomGenerator random(7);
+        QByteArray noise(bytes.size(), '\0');
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        return noise;
+    };
+    // Well-formed cipher text of the right length that is not the file's.
+    const Damage randomDigits = [](const QByteArray &bytes, const QString &) {
+        QRandomGenerator random(11);
+        QByteArray digits = bytes;
+        for (char &c : digits)
+            c = "0123456789ABCDEF"[random.bounded(16)];
+        return digits;
+    };
+    const Damage oneBlockShort = [](const QByteArray &bytes, const QString &) {
+        return bytes.chopped(32);
+    };
+
+    for (const QString &name : {kItemTableFileName, kLinkListFileName}) {
+        const auto row = [&](const char *what, bool withDigest, const Damage &damage) {
+            QTest::addRow("%s, %s, %s", qPrintable(name), what,
+                          withDigest ? "with digest" : "older save")
+                << name << withDigest << damage;
+        };
+        row("one byte short", true, oneByteShort);
+        row("zero length", true, empty);
+        row("wrong key", true, wrongKey);
+        row("random bytes", true, randomBytes);
+        row("random digits", true, randomDigits);
+        row("one cipher block short", true, oneBlockShort);
+        // What the content itself shows is refused without a digest too.
+        row("one byte short", false, oneByteShort);
+        row("zero length", false, empty);
+        row("random bytes", false, randomBytes);
+    }
+    QTest::newRow("grid.db, wrong key, older save") << kItemTableFileName << false << wrongKey;
+}
+
+void TestStateFiles::damagedFileIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, withDigest);
+    using Damage = std::function<QByteArray(const QByteArray &, const QString &)>;
+    QFETCH(Damage, damage);
+    const QString path = filePath(name);
+    saveSample(path);
+    if (!withDigest)
+        QVERIFY(QFile::remove(digestPath(path)));
+    writeBytes(path, damage(readBytes(path), path));
+
+    const LoadOutcome loaded = loadSample(path);
+    QVERIFY(!loaded.result.ok());
+    QVERIFY(loaded.untouched);
+}
+
+void TestStateFiles::everyDigitChangeIsRefused_data()
+{
+    digestBesideEachSave_data();
+}
+
+// Most single-digit changes decipher to a garbled but well-formed text; the digest catches each.
+void TestStateFiles::everyDigitChangeIsRefused()
+{
+    QFETCH(QString, name);
+    const QString path = filePath(name);
+    saveSample(path);
+    const QByteArray saved = readBytes(path);
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        QByteArray changed = saved;
+        changed[i] = changed[i] == '7' ? 'C' : '7';
+        writeBytes(path, changed);
+        const LoadOutcome loaded = loadSample(path);
+        QVERIFY2(!loaded.result.ok() && loaded.untouched, qPrintable(QString::number(i)));
+    }
+}
+
+void TestStateFiles::damagedFileKeptAside()
+{
+    const QString path = filePath(kItemTableFileName);
+    saveSample(path);
+    const QByteArray damaged = readBytes(path).chopped(1);
+    writeBytes(path, damaged);
+    const QByteArray digest = readBytes(digestPath(path));
+    const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
+
+    const KeptAside kept = keepDamagedFileAside(path, when);
+    QVERIFY2(kept.error.isEmpty(), qPrintable(kept.error));
+    QCOMPARE(kept.path, path + ".damaged-20240506-070809");
+    QCOMPARE(readBytes(kept.path), damaged);
+    QCOMPARE(readBytes(digestPath(kept.path)), digest);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!QFile::exists(digestPath(path)));
+
+    // A second damaged file in the same second does not replace the first.
+    writeBytes(path, "second");
+    const KeptAside second = keepDamagedFileAside(path, when);
+    QCOMPARE(second.path, path + ".damaged-20240506-070809-2");
+    QCOMPARE(readBytes(second.path), QByteArray("second"));
+    QCOMPARE(readBytes(kept.path), damaged);
+
+    const KeptAside missing = keepDamagedFileAside(path, when);
+    QVERIFY(missing.path.isEmpty());
+    QVERIFY(missing.error.contains(QDir::toNativeSeparators(path)));
 }
 
 QTEST_GUILESS_MAIN(TestStateFiles)

@@ -148,6 +148,10 @@ private slots:
     void fetchBytesFailures();
     void fileStrDecodesGbkAndTrims();
     void fileStrReadsLocalFiles();
+    void localFilesOnlyForTheVendorSite();
+    void bodyLimitsByKindOfFetch_data();
+    void bodyLimitsByKindOfFetch();
+    void trickledBodyEndsAtTheTotalDeadline();
 
 private:
     Config config() const;
@@ -565,6 +569,98 @@ void TestWebClient::fileStrReadsLocalFiles()
     const QString url = platform::localFileUrl(folder) + QStringLiteral("/welcome.txt");
     QCOMPARE(tc.fetchVendorText(url), QStringLiteral("欢迎"));
     QCOMPARE(tc.fetchVendorText(url + QStringLiteral(".missing")), kFetchError);
+}
+
+void TestWebClient::localFilesOnlyForTheVendorSite()
+{
+    // Pages, replies and picture addresses come from the network: a page naming a file of this
+    // machine must not get it read. The vendor site's text fetch is the one that may.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("user:password");
+    file.close();
+    const QString url = platform::localFileUrl(file.fileName());
+    WebClient tc(config());
+    for (const auto &[name, fetch] : textFetches())
+        QVERIFY2(fetch(tc, url) == kFetchError, name);
+    QVERIFY(!tc.fetchBytes(url));
+    QCOMPARE(tc.fetchVendorText(url), QStringLiteral("user:password"));
+}
+
+void TestWebClient::bodyLimitsByKindOfFetch_data()
+{
+    QTest::addColumn<QString>("kind"); // "text", "picture" or "vendor"
+    QTest::addColumn<int>("size");     // body bytes; 0 for a body without end
+    QTest::addColumn<bool>("accepted");
+    // Limits of the test: pages 1000 bytes, pictures 3000.
+    QTest::newRow("page at its limit") << "text" << 1000 << true;
+    QTest::newRow("page one byte over") << "text" << 1001 << false;
+    QTest::newRow("endless page") << "text" << 0 << false;
+    QTest::newRow("picture beyond the page limit") << "picture" << 3000 << true;
+    QTest::newRow("picture one byte over") << "picture" << 3001 << false;
+    QTest::newRow("endless picture") << "picture" << 0 << false;
+    QTest::newRow("vendor text one byte over") << "vendor" << 1001 << false;
+    QTest::newRow("endless vendor text") << "vendor" << 0 << false;
+}
+
+void TestWebClient::bodyLimitsByKindOfFetch()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, size);
+    QFETCH(bool, accepted);
+    Route route;
+    route.contentType = "text/plain";
+    // An announced length is refused before the body is read; an endless, chunked body is cut
+    // off as it grows past the limit.
+    route.body = QByteArray(size ? size : 512, 'b');
+    route.endless = size == 0;
+    m_server->route(QStringLiteral("/body"), route);
+    Config limited = config();
+    limited.bodyLimits.pageBytes = 1000;
+    limited.bodyLimits.pictureBytes = 3000;
+    WebClient tc(limited);
+    const QString url = m_server->url(QStringLiteral("/body"));
+
+    std::optional<QByteArray> body;
+    if (kind == u"text") {
+        const QString text = tc.fetchText(url);
+        if (text != kFetchError)
+            body = text.toLatin1();
+    } else if (kind == u"picture") {
+        body = tc.fetchBytes(url);
+    } else {
+        const QString text = tc.fetchVendorText(url);
+        if (text != kFetchError)
+            body = text.toLatin1();
+    }
+    QCOMPARE(bool(body), accepted);
+    if (accepted)
+        QCOMPARE(*body, route.body);
+
+    // The client that refused a body still fetches.
+    m_server->route(QStringLiteral("/fine"), Route());
+    QCOMPARE(tc.fetchText(m_server->url(QStringLiteral("/fine"))), QString());
+}
+
+void TestWebClient::trickledBodyEndsAtTheTotalDeadline()
+{
+    // One byte every 20 ms never stalls, but 1000 of them would take 20 s; the request ends
+    // after the sum of its timeouts, 0.8 s.
+    Route trickled;
+    trickled.body = QByteArray(1000, 't');
+    trickled.trickleMs = 20;
+    m_server->route(QStringLiteral("/trickle"), trickled);
+    Config quick = config();
+    quick.timeouts = {200, 200, 200, 200};
+    WebClient tc(quick);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(tc.fetchText(m_server->url(QStringLiteral("/trickle"))), kFetchError);
+    QVERIFY(!tc.fetchBytes(m_server->url(QStringLiteral("/trickle"))));
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestWebClient)

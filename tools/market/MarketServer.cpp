@@ -103,6 +103,7 @@ struct MarketServer::Impl
     void answer(const Route &route, httplib::Response &response);
     // False when the server is stopping.
     bool waitFor(int ms);
+    bool isServing();
 };
 
 void MarketServer::Impl::record(const httplib::Request &request, const QByteArray &path,
@@ -172,6 +173,12 @@ bool MarketServer::Impl::waitFor(int ms)
     return !stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
 }
 
+bool MarketServer::Impl::isServing()
+{
+    std::lock_guard lock(stopMutex);
+    return !stopping;
+}
+
 void MarketServer::Impl::answer(const Route &route, httplib::Response &response)
 {
     if (route.delayMs > 0 && !waitFor(route.delayMs)) {
@@ -184,6 +191,26 @@ void MarketServer::Impl::answer(const Route &route, httplib::Response &response)
     if (!route.location.isEmpty())
         response.set_header("Location", route.location.toStdString());
     const std::string contentType = route.contentType.toStdString();
+    const std::string providedType = contentType.empty() ? "application/octet-stream" : contentType;
+    if (route.endless) {
+        const std::string body =
+            route.body.isEmpty() ? std::string(4096, 'x') : route.body.toStdString();
+        response.set_chunked_content_provider(
+            providedType, [this, body](size_t, httplib::DataSink &sink) {
+                return isServing() && sink.write(body.data(), body.size());
+            });
+        return;
+    }
+    if (route.trickleMs > 0) {
+        const std::string body = route.body.toStdString();
+        const int pauseMs = route.trickleMs;
+        response.set_content_provider(
+            body.size(), providedType,
+            [this, body, pauseMs](size_t offset, size_t, httplib::DataSink &sink) {
+                return waitFor(pauseMs) && sink.write(body.data() + offset, 1);
+            });
+        return;
+    }
     if (!route.dropMidBody) {
         response.body = route.body.toStdString();
         if (!contentType.empty())
@@ -193,8 +220,7 @@ void MarketServer::Impl::answer(const Route &route, httplib::Response &response)
     // The whole length is announced; returning false after the first half makes the library
     // close the connection.
     const std::string body = route.body.toStdString();
-    response.set_content_provider(body.size(),
-                                  contentType.empty() ? "application/octet-stream" : contentType,
+    response.set_content_provider(body.size(), providedType,
                                   [body](size_t offset, size_t, httplib::DataSink &sink) {
                                       const size_t half = body.size() / 2;
                                       if (offset < half)

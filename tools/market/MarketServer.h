@@ -24,6 +24,11 @@ struct Route
     int delayMs = 0;
     // Announces the whole body, sends half of it and closes the connection.
     bool dropMidBody = false;
+    // Sends the body over and over, chunked, without end: until the client goes away or the
+    // server stops.
+    bool endless = false;
+    // When set, announces the whole body and sends it one byte at a time, this long apart.
+    int trickleMs = 0;
 };
 
 // One request as the server received it.

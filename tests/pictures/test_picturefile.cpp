@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "pictures/PictureFile.h"
+#include "pictures/PictureNames.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QByteArray pngPicture()
+{
+    QImage picture(120, 90, QImage::Format_ARGB32);
+    picture.fill(QColor(30, 120, 200, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every entry of the folder, temporary files included.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestPictureFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writes_data();
+    void writes();
+    void failureKeepsEarlierFile_data();
+    void failureKeepsEarlierFile();
+    void refusesNamesOutsideTheFolder_data();
+    void refusesNamesOutsideTheFolder();
+    void folderThatCannotBeCreated();
+    void longestNameIsWritable();
+    void concurrentWritersLeaveOneWholePicture();
+};
+
+void TestPictureFile::writes_data()
+{
+    QTest::addColumn<QString>("watermark");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("no watermark: bytes unchanged") << "" << QByteArray("png");
+    QTest::newRow("watermark: jpeg under a .png name") << "旗舰店" << QByteArray("jpeg");
+}
+
+void TestPictureFile::writes()
+{
+    QFETCH(QString, watermark);
+    QFETCH(QByteArray, format);
+    QTemporaryDir scratch;
+    // The row folder does not exist yet; an earlier file of the same name is replaced.
+    const QString folder = scratch.filePath("ROW");
+    const PictureFileResult first = writePictureFile(folder, "b.png", "earlier", "");
+    QVERIFY2(first.ok(), qPrintable(first.error));
+
+    const QByteArray png = pngPicture();
+    const PictureFileResult result = writePictureFile(folder, "b.png", png, watermark);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.path, folder + "/b.png");
+    const QByteArray written = readFile(result.path);
+    if (watermark.isEmpty())
+        QCOMPARE(written, png);
+    QBuffer buffer(const_cast<QByteArray *>(&written));
+    QCOMPARE(QImageReader(&buffer).format(), format);
+    QCOMPARE(entries(folder), QStringList{"b.png"});
+}
+
+void TestPictureFile::failureKeepsEarlierFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("watermark");
+    QTest::newRow("html error page, stamped") << QByteArray("<html>404 Not Found</html>") << "店";
+    QTest::newRow("empty answer, stamped") << QByteArray() << "店";
+}
+
+void TestPictureFile::failureKeepsEarlierFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, watermark);
+    QTemporaryDir scratch;
+    const QString folder = scratch.path();
+    writeFile(scratch.filePath("b.jpg"), "earlier picture");
+    QVERIFY(!writePictureFile(folder, "b.jpg", bytes, watermark).ok());
+    QVERIFY(!writePictureFile(folder, "new.jpg", bytes, watermark).ok());
+    QCOMPARE(readFile(scratch.filePath("b.jpg")), QByteArray("earlier picture"));
+    QCOMPARE(entries(folder), QStringList{"b.jpg"});
+}
+
+void TestPictureFile::refusesNamesOutsideTheFolder_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("parent") << "../x.jpg";
+    QTest::newRow("two levels up") << "../../x.jpg";
+    QTest::newRow("subfolder") << "a/b.jpg";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("empty") << "";
+}
+
+void TestPictureFile::refusesNamesOutsideTheFolder()
+{
+    QFETCH(QString, fileName);
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("pics/ROW");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!writePictureFile(folder, fileName, pngPicture(), "").ok());
+    QCOMPARE(entries(scratch.path()), QStringList{"pics"});
+    QCOMPARE(entries(scratch.filePath("pics")), QStringList{"ROW"});
+    QCOMPARE(entries(folder), QStringList{});
+}
+
+void TestPictureFile::folderThatCannotBeCreated()
+{
+    QTemporaryDir scratch;
+    // A file stands where the folder should be; the parent of a folder is not created either.
+    writeFile(scratch.filePath("ROW"), "not a folder");
+    QVERIFY(!writePictureFile(scratch.filePath("ROW"), "b.png", pngPicture(), "").ok());
+    QVERIFY(!writePictureFile(scratch.filePath("a/ROW"), "b.png", pngPicture(), "").ok());
+    QCOMPARE(entries(scratch.path()), QStringList{"ROW"});
+}
+
+void TestPictureFile::longestNameIsWritable()
+{
+    // The temporary file beside the target has a longer name than the target itself.
+    QTemporaryDir scratch;
+    const QString name =
+        picturenames::pictureFileName("http://h/b.jpg", QString(300, u'旗'), "99.00", 12);
+    const PictureFileResult result = writePictureFile(scratch.path(), name, pngPicture(), "店");
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(entries(scratch.path()), QStringList{name});
+}
+
+void TestPictureFile::concurrentWritersLeaveOneWholePicture()
+{
+    // Two rows with the same title and picture address write the same file.
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("ROW");
+    QList<QByteArray> pictures;
+    for (int i = 0; i < 4; ++i)
+        pictures.append(QByteArray(200000 + i, char('a' + i)));
+    QList<QFuture<void>> writers;
+    for (const QByteArray &picture : pictures) {
+        writers.append(QtConcurrent::run([&folder, picture] {
+            for (int round = 0; round < 20; ++round)
+                QVERIFY(writePictureFile(folder, "b.jpg", picture, "").ok());
+        }));
+    }
+    for (QFuture<void> &writer : writers)
+        writer.waitForFinished();
+    QVERIFY(pictures.contains(readFile(folder + "/b.jpg")));
+    QCOMPARE(entries(folder), QStringList{"b.jpg"});
+}
+
+QTEST_MAIN(TestPictureFile)
+#include "test_picturefile.moc"
