@@ -11,15 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const Settings settings = parseSettings(bytes);
-    if (settings.dataSource < 0 || settings.dataSource > 2 || settings.linkKind < 0 ||
-        settings.linkKind > 2)
+    if (!dataSourceOfIndex(int(settings.dataSource)) || !linkKindOfIndex(int(settings.linkKind)))
         abort();
 
     IniFile ini = IniFile::fromBytes(bytes);
     ini.setValue(QStringLiteral("select"), QStringLiteral("shoptype"), QStringLiteral("2"));
     ini.setValue(QStringLiteral("select"), QStringLiteral("picstr"), QStringLiteral("水印"));
     const Settings written = parseSettings(ini.toBytes());
-    if (written.dataSource != 2 || written.watermark != QStringLiteral("水印"))
+    if (written.dataSource != DataSource::PaiPai || written.watermark != QStringLiteral("水印"))
         abort();
     return 0;
 }
