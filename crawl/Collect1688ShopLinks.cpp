@@ -21,6 +21,8 @@ void collect1688ShopLinks(const QString &linkText, LinkKind linkKind, WindowPort
         linkText + (category ? QStringLiteral("?pageNum=")
                              : QStringLiteral("/page/offerlist.htm?pageNum=")),
         QStringLiteral(R"(page-count">([^<]*))"),
+        QString(),
+        QString(),
         QStringLiteral("wp-offerlist-windows"),
         QStringLiteral("pagination"),
         QStringLiteral(R"(http:\/\/)") + offerHost + QStringLiteral(R"(\/offer\/(\d+)\.html)"),

@@ -17,9 +17,13 @@ void collectTaoBaoShopLinks(const QString &linkText, LinkKind linkKind, WindowPo
         linkText + page + QStringLiteral("?spm=a1z10.1.w4010-8951997237.2.NGhW3u&search=y"),
         linkText + page + QStringLiteral("?search=y&pageNo="),
         QStringLiteral(R"(<span class="page-info">1/([^<]*))"),
+        QStringLiteral(R"([?&](?:amp;)?pageNo=(\d+))"),
+        QStringLiteral(R"re(href="([^"]*)"[^>]*>\s*下一页)re"),
         QStringLiteral("下一页"),
         QStringLiteral("上一页"),
-        QStringLiteral(R"(http:\/\/)") + itemHost + QStringLiteral(R"(\/item.htm\?id=(\d+))"),
+        // Item links come with "http:", "https:" or, on later pages, no scheme at all.
+        QStringLiteral(R"((?:https?:)?\/\/)") + itemHost +
+            QStringLiteral(R"(\/item.htm\?id=(\d+))"),
         QStringLiteral("http://") + itemHost + QStringLiteral("/item.htm?id="),
         QString(),
     };

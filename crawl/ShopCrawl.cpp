@@ -2,12 +2,16 @@
 #include "crawl/ShopCrawl.h"
 
 #include "util/DigitsAndDigest.h"
+#include "util/HtmlEntities.h"
 #include "util/WindowPort.h"
 #include "util/WorkerGuard.h"
+#include "web/AddressScheme.h"
 #include "web/Patterns.h"
 #include "web/WebClient.h"
 
+#include <QSet>
 #include <QThread>
+#include <QUrl>
 
 namespace {
 
@@ -26,19 +30,70 @@ void appendItems(const ShopLayout &layout, const QString &page, WindowPort &wind
         window.appendLinkIfNew(layout.linkPrefix + id + layout.linkSuffix);
 }
 
+// No shop is walked further than this many pages when the pages give no count of their own.
+constexpr int kMostPagesByLinks = 200;
+
+int highestLinkedPage(const ShopLayout &layout, const QString &page)
+{
+    int highest = 0;
+    for (const QString &number : patterns::allCapturesIgnoringCase(layout.pageNumberPattern, page))
+        highest = qMax(highest, digitsToInt(number, 0));
+    return qMin(highest, kMostPagesByLinks);
+}
+
+// The next page's address as the pager writes it, made absolute against the current page.
+QString nextPageAddress(const ShopLayout &layout, const QString &page, const QString &address,
+                        const Config &config)
+{
+    const QString href = decodeHtmlEntities(
+        patterns::firstCaptureCaseSensitive(layout.nextPagePattern, page).trimmed());
+    if (href.isEmpty())
+        return QString();
+    if (href.startsWith(QLatin1String("//")))
+        return addressWithScheme(href, config.Head);
+    return QUrl(address).resolved(QUrl(href)).toString();
+}
+
+void followNextPages(const ShopLayout &layout, WindowPort &window, WebClient &web,
+                     const Config &config, QString page)
+{
+    QSet<QString> fetched{layout.firstPageUrl};
+    QString address = layout.firstPageUrl;
+    for (int pages = 1;; ++pages) {
+        appendItems(layout, page, window);
+        QThread::msleep(kPagePauseMs);
+        address = nextPageAddress(layout, page, address, config);
+        if (address.isEmpty() || fetched.contains(address) || pages >= kMostPagesByLinks ||
+            stopRequested())
+            return;
+        fetched.insert(address);
+        page = (web.*layout.fetch)(address);
+    }
+}
+
 void walkPages(const ShopLayout &layout, WindowPort &window, const Config &config)
 {
     WebClient web(config);
     QString page = (web.*layout.fetch)(layout.firstPageUrl);
-    // A failed fetch ("error") or a page without the count reads as a single page.
-    const int pageCount =
-        digitsToInt(patterns::firstCaptureCaseSensitive(layout.pageCountPattern, page), 1);
+    const QString countText = patterns::firstCaptureCaseSensitive(layout.pageCountPattern, page);
+    // A failed fetch ("error") or a page without the count reads as a single page, unless its
+    // pager links further.
+    int pageCount = digitsToInt(countText, 1);
+    const bool countByLinks = countText.isEmpty() && !layout.pageNumberPattern.isEmpty() &&
+                              highestLinkedPage(layout, page) > 1;
+    if (countText.isEmpty() && !countByLinks && !layout.nextPagePattern.isEmpty())
+        return followNextPages(layout, window, web, config, page);
+    if (countByLinks)
+        pageCount = highestLinkedPage(layout, page);
     for (int i = 1; i <= pageCount; ++i) {
         appendItems(layout, page, window);
         if (i < pageCount) {
             if (stopRequested())
                 return;
             page = (web.*layout.fetch)(layout.pageUrlPrefix + QString::number(i + 1));
+            // A pager shows a window of page numbers that moves along with the pages.
+            if (countByLinks)
+                pageCount = qMax(pageCount, highestLinkedPage(layout, page));
         }
         QThread::msleep(kPagePauseMs);
     }

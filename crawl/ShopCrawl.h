@@ -18,6 +18,12 @@ struct ShopLayout
     QString pageUrlPrefix;
     // Capture group 1 is the page count.
     QString pageCountPattern;
+    // Pages without a count: capture group 1 is the number of a page the pager links to, and
+    // the highest one seen so far is the page count. Empty where the marketplace has none.
+    QString pageNumberPattern;
+    // Pages without a count or numbered links: capture group 1 is the address of the next
+    // page, followed until a page has none. Empty where the marketplace has none.
+    QString nextPagePattern;
     // The items are listed between the first regionStart and the first regionEnd after it.
     QString regionStart;
     QString regionEnd;
@@ -28,8 +34,9 @@ struct ShopLayout
     QString linkSuffix;
 };
 
-// Walks the shop's result pages from the first to the page count found on the first page and
-// appends a link for every item id not yet in the window's link list. The window is busy for
+// Walks the shop's result pages from the first to the page count found on the first page (or,
+// without one, as far as the pager's numbered or next-page links lead, bounded, no page twice)
+// and appends a link for every item id not yet in the window's link list. The window is busy for
 // the whole walk and shows the link list's count at its end, whatever the pages held. Stops
 // early when the running thread is asked to stop, or on an error, which is reported in the run
 // log; no exception leaves it.

@@ -33,6 +33,8 @@ private slots:
     void taobaoShopWalksEveryPageOnce();
     void taobaoPages_data();
     void taobaoPages();
+    void taobaoPagerForms_data();
+    void taobaoPagerForms();
     void alibabaShopWalksEveryPageOnce_data();
     void alibabaShopWalksEveryPageOnce();
     void alibabaPages_data();
@@ -243,12 +245,13 @@ void TestShopCrawl::taobaoPages_data()
         << QStringList{QStringLiteral("HTTP://ITEM.TAOBAO.COM/item.htm?id=1")}
         << QStringLiteral("下一页") + a(taobaoLink(1)) + a(taobaoLink(3)) + QStringLiteral("上一页")
         << QStringList{QStringLiteral("HTTP://ITEM.TAOBAO.COM/item.htm?id=1"), taobaoLink(3)} << 1;
-    QTest::newRow("other hosts are not items")
+    QTest::newRow("other hosts are not items; any scheme is")
         << QStringList{}
         << QStringLiteral("下一页") + a(QStringLiteral("http://item.taobao.org/item.htm?id=8")) +
-               a(QStringLiteral("https://item.taobao.com/item.htm?id=9")) + a(taobaoLink(3)) +
+               a(QStringLiteral("https://item.taobao.com/item.htm?id=9")) +
+               a(QStringLiteral("//item.taobao.com/item.htm?id=7")) + a(taobaoLink(3)) +
                QStringLiteral("上一页")
-        << taobaoLinks({3}) << 1;
+        << taobaoLinks({9, 7, 3}) << 1;
 }
 
 void TestShopCrawl::taobaoPages()
@@ -268,6 +271,44 @@ void TestShopCrawl::taobaoPages()
 
     QCOMPARE(window.links.entries(), after);
     QCOMPARE(m_server->requests().size(), pagesFetched);
+    QCOMPARE(window.events(), crawlEvents(int(after.size())));
+}
+
+void TestShopCrawl::taobaoPagerForms_data()
+{
+    QTest::addColumn<QStringList>("fixtures"); // the first page, then the pages after it
+    QTest::addColumn<QStringList>("laterTargets");
+    QTest::addColumn<QStringList>("after");
+
+    // The pager's numbers move along: page 1 links to 2 only, page 2 to 3.
+    QTest::newRow("numbered links, no page-info")
+        << QStringList{"pager-1.htm", "pager-2.htm", "pager-3.htm"}
+        << QStringList{"/s/search.htm?search=y&pageNo=2", "/s/search.htm?search=y&pageNo=3"}
+        << taobaoLinks({2001, 2002, 2003, 2004});
+    // The third page's next link leads back to the second, which is not fetched again.
+    QTest::newRow("next-page links only")
+        << QStringList{"next-1.htm", "next-2.htm", "next-3.htm"}
+        << QStringList{"/s/search.htm?search=y&s=20", "/s/search.htm?search=y&s=40"}
+        << taobaoLinks({3001, 3002, 3003});
+}
+
+void TestShopCrawl::taobaoPagerForms()
+{
+    QFETCH(QStringList, fixtures);
+    QFETCH(QStringList, laterTargets);
+    QFETCH(QStringList, after);
+
+    const QStringList pageTargets = QStringList{"/s/search.htm" + kTaobaoFirst} + laterTargets;
+    const QByteArray host = m_server->host().toLatin1();
+    for (int i = 0; i < fixtures.size(); ++i) {
+        serve(pageTargets[i], fixtureBytes("shop-taobao/" + fixtures[i]).replace("{{HOST}}", host));
+    }
+    RecordingWindow window;
+
+    collectTaoBaoShopLinks(m_server->url(QStringLiteral("/s")), LinkKind::Shop, window);
+
+    QCOMPARE(targets(), pageTargets);
+    QCOMPARE(window.links.entries(), after);
     QCOMPARE(window.events(), crawlEvents(int(after.size())));
 }
 
