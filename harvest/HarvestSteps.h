@@ -13,9 +13,13 @@ class ItemTable;
 // A fetched text that stands for no page: empty, or the web client's failure text.
 bool isFailedFetch(const QString &text);
 
-// The description script's reply cut to the description: without its first 10 and its last 3
-// characters (the script's wrapping), the empty text when it is no longer than that. No value
-// when the fetch failed, so the row keeps what it had.
+// A script's text as a script reader takes it: a backslash right before a line end continues
+// the string on the next line, and both disappear.
+QString withoutLineContinuations(const QString &script);
+
+// The description script's reply cut to the description: its line continuations removed, then
+// without its first 10 and its last 3 characters (the script's wrapping), the empty text when it is
+// no longer than that. No value when the fetch failed, so the row keeps what it had.
 std::optional<QString> descriptionOfReply(const QString &reply);
 
 // Spreads a row's property entries ("name:value") over the attribute columns: entry i goes to

@@ -3,9 +3,9 @@
 
 #include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
+#include "harvest/TaoBaoPageValues.h"
 #include "util/CommaText.h"
 #include "util/Json.h"
-#include "util/Trim.h"
 #include "web/Patterns.h"
 #include "web/WebClient.h"
 
@@ -24,21 +24,6 @@ const QString kPostageNoise[] = {
     QStringLiteral("$callback("),
     QStringLiteral(");"),
 };
-
-// The category titles stand between the detail heading and the notice; no area unless both
-// markers are there.
-void writeCategory(ItemTable &table, quint64 key, const QString &page)
-{
-    const qsizetype notice = page.indexOf(QLatin1String("tb-notice"));
-    const qsizetype heading = page.indexOf(QLatin1String("tb-detail-hd"));
-    if (notice < 0 || heading < 0)
-        return;
-    // From the character after the heading marker's first one up to the notice marker's first.
-    const QString area = heading < notice ? page.mid(heading + 1, notice - heading) : QString();
-    table.setCellOfKey(key, ItemTable::ColCategory,
-                       commaTextWrite(patterns::allCapturesIgnoringCase(
-                           QStringLiteral("title=\"([^\"]*)"), area)));
-}
 
 } // namespace
 
@@ -70,18 +55,14 @@ QString postageText(const QString &reply)
 void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
              const RowInputs &in)
 {
-    table.setCellOfKey(key, ItemTable::ColTitle,
-                       trimText(patterns::firstCaptureCaseSensitive(
-                           QStringLiteral("<title>([^-淘宝网<]*)"), page)));
+    const PageValues values = pageValues(page, in.head);
+    table.setCellOfKey(key, ItemTable::ColTitle, values.title);
     table.setCellOfKey(key, ItemTable::ColHtml, page);
     table.setCellOfKey(key, ItemTable::ColLink, in.link);
     table.setCellOfKey(key, ItemTable::ColWatermark, in.watermark);
-
-    writeCategory(table, key, page);
-
-    table.setCellOfKey(key, ItemTable::ColPrice,
-                       trimText(patterns::firstCaptureCaseSensitive(
-                           QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)"), page)));
+    if (values.category)
+        table.setCellOfKey(key, ItemTable::ColCategory, *values.category);
+    table.setCellOfKey(key, ItemTable::ColPrice, values.price);
     if (in.titleWithPrice && in.titleWithPrice()) {
         // The cells as they now stand: the user may have edited the row meanwhile.
         table.setCellOfKey(key, ItemTable::ColTitle,
@@ -93,18 +74,12 @@ void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &pa
         client.fetchText(postageAddress(in.head, in.postageHost, itemIdOfLink(in.link)));
     table.setCellOfKey(key, ItemTable::ColDelivery, postageText(postage));
 
-    const QString script = patterns::firstCaptureCaseSensitive(
-        QStringLiteral("g_config.dynamicScript\\(\"([^\"]*)"), page);
-    if (const std::optional<QString> description = descriptionOfReply(client.fetchText(script)))
+    if (const std::optional<QString> description =
+            descriptionOfReply(client.fetchText(values.descriptionAddress)))
         table.setCellOfKey(key, ItemTable::ColDescription, *description);
 
-    // Greedy on purpose: the area runs to the page's last "</ul>".
-    const QString area = patterns::firstCaptureCaseSensitive(
-        QStringLiteral("attributes-list\">([\\w\\W]+)</ul>"), page);
-    const QStringList properties =
-        patterns::allCapturesIgnoringCase(QStringLiteral("\">([^<]*)"), area);
-    writeAttributeColumns(table, key, properties);
-    table.setCellOfKey(key, ItemTable::ColProperties, commaTextWrite(properties));
+    writeAttributeColumns(table, key, values.properties);
+    table.setCellOfKey(key, ItemTable::ColProperties, commaTextWrite(values.properties));
 }
 
 } // namespace taobao

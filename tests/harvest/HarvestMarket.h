@@ -10,7 +10,7 @@
 
 // The local marketplace with every harvest host pointed at it, and helpers to serve the
 // hand-made pages. Pages name their description scripts with {{MARKET}}, which stands for
-// the server's address.
+// the server's address, or with {{HOST}}, its host and port alone.
 class HarvestMarket
 {
 public:
@@ -31,15 +31,25 @@ public:
     // A page or script in code page 936, as the marketplace served them.
     void serveGbk(const QString &pathAndQuery, const QByteArray &body, int delayMs = 0)
     {
-        market::Route route;
-        route.contentType = "text/html; charset=GBK";
-        route.body = QByteArray(body).replace("{{MARKET}}", server.url(QString()).toLatin1());
-        route.delayMs = delayMs;
-        server.route(pathAndQuery, route);
+        serve(pathAndQuery, body, "text/html; charset=GBK", delayMs);
     }
+    // Fixtures named "*.utf8.*" are in UTF-8, the others in code page 936.
     void serveFixture(const QString &pathAndQuery, const QString &fixture)
     {
-        serveGbk(pathAndQuery, fixtureBytes(fixture));
+        serve(pathAndQuery, fixtureBytes(fixture),
+              fixture.contains(QLatin1String(".utf8.")) ? "text/html; charset=UTF-8"
+                                                        : "text/html; charset=GBK");
+    }
+    void serve(const QString &pathAndQuery, const QByteArray &body, const QByteArray &contentType,
+               int delayMs = 0)
+    {
+        market::Route route;
+        route.contentType = contentType;
+        route.body = QByteArray(body)
+                         .replace("{{MARKET}}", server.url(QString()).toLatin1())
+                         .replace("{{HOST}}", server.host().toLatin1());
+        route.delayMs = delayMs;
+        server.route(pathAndQuery, route);
     }
     // An answer that breaks off in the middle: the web client reports a failed fetch.
     void serveBroken(const QString &pathAndQuery)

@@ -3,6 +3,7 @@
 // scripts from the local marketplace, rows in a real item table.
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
+#include "harvest/TaoBaoPageValues.h"
 #include "tests/harvest/HarvestTestCase.h"
 #include "util/CodePage936.h"
 #include "util/Platform.h"
@@ -46,6 +47,10 @@ private slots:
     void postageText();
     void description_data();
     void description();
+    void laterPageForms_data();
+    void laterPageForms();
+    void detailDataAddress_data();
+    void detailDataAddress();
     void titleAndPrice_data();
     void titleAndPrice();
     void failedPageEndsTheWalk_data();
@@ -76,10 +81,10 @@ void TestTaoBaoHarvest::fullPageFillsTheRow()
                           "<p>新款碎花连衣裙，<img src=\"http://img.example/1.jpg\"></p>",
                           fromCodePage936(fixtureBytes("taobao/item_3721.gbk.htm"))
                               .replace("{{MARKET}}", m_market.server.url(QString())),
-                          "\"面料: 雪纺\",图案:碎花,均码", link, QString(), "小店水印"}));
-    // Values keep their blanks; an entry without a colon is its own value under no name.
+                          "面料:雪纺,图案:碎花,均码", link, QString(), "小店水印"}));
+    // Values lose their blanks; an entry without a colon is its own value under no name.
     QCOMPARE(m_table->snapshot().at(0).mid(12), QStringList({"面料", "图案", ""}));
-    QCOMPARE(row.mid(12), QStringList({" 雪纺", "碎花", "均码"}));
+    QCOMPARE(row.mid(12), QStringList({"雪纺", "碎花", "均码"}));
     QCOMPARE(m_window->events(),
              QStringList({"busy", "caption Button6 搜索中..", "caption Button6 开始搜索", "idle"}));
 }
@@ -154,6 +159,14 @@ void TestTaoBaoHarvest::description_data()
                              << false << "<p>好</p>";
     QTest::newRow("failed fetch") << "/d.js" << QString() << true << "";
     QTest::newRow("no address") << "" << QString() << false << "";
+    // A backslash before a line end continues the script's string; an escaped backslash does
+    // not.
+    QTest::newRow("continued lines") << "/d.js"
+                                     << "var desc='<p>一\\\r\n二\\\n三</p>';\n"
+                                     << false << "<p>一二三</p>";
+    QTest::newRow("escaped backslash at a line end") << "/d.js"
+                                                     << "var desc='<p>一\\\\\n二</p>';\n"
+                                                     << false << "<p>一\\\\\n二</p>";
 }
 
 void TestTaoBaoHarvest::description()
@@ -170,6 +183,79 @@ void TestTaoBaoHarvest::description()
     QVERIFY(harvest({item("id=1")}));
     QCOMPARE(m_table->rowCount(), 2);
     QCOMPARE(m_table->cell(ItemTable::ColDescription, 1), description);
+}
+
+void TestTaoBaoHarvest::laterPageForms_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("properties"); // column 8
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("values");
+    // Both pages choose the description address by protocol; the reply continues its lines.
+    // After its own list the first page has lists of opening hours and prices.
+    QTest::newRow("protocol choice in dynamicScript, &nbsp; after the colon")
+        << "taobao/item_protocol_choice.gbk.htm"
+        << "母婴用品"
+        << "材质:316不锈钢,品牌:A&B,容量:500ml" << QStringList{"材质", "品牌", "容量"}
+        << QStringList{"316不锈钢", "A&B", "500ml"};
+    QTest::newRow("descUrl choice, category id only, no-break spaces and wide colons")
+        << "taobao/item_descurl_choice.utf8.htm"
+        << "50008090"
+        << "颜色分类:蓝色,存储容量:32GB" << QStringList{"颜色分类", "存储容量"}
+        << QStringList{"蓝色", "32GB"};
+}
+
+void TestTaoBaoHarvest::laterPageForms()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, category);
+    QFETCH(QString, properties);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, values);
+    m_market.serveFixture("/item.htm", fixture);
+    m_market.serveFixture("/desc/secure.js", "taobao/desc_continued.js");
+    m_market.serveGbk("/desc/plain.js", "var desc='http';\n");
+    QVERIFY(harvest({item("id=1")}));
+
+    // The address meant for https is fetched, with the scheme of the endpoint prefix.
+    QCOMPARE(m_market.server.requestCount("/desc/secure.js"), 1);
+    QCOMPARE(m_market.server.requestCount("/desc/plain.js"), 0);
+    const QStringList row = m_table->snapshot().at(1);
+    QCOMPARE(row.at(ItemTable::ColDescription), QStringLiteral("<p>第一段第二段</p><p>第三段</p>"));
+    QCOMPARE(row.at(ItemTable::ColCategory), category);
+    QCOMPARE(row.at(ItemTable::ColProperties), properties);
+    QCOMPARE(m_table->snapshot().at(0).mid(12), names);
+    QCOMPARE(row.mid(12), values);
+}
+
+void TestTaoBaoHarvest::detailDataAddress_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("JSON") << R"({"wholeSibUrl":"http://sib.example/a?id=1","x":1})"
+                          << "https://"
+                          << "http://sib.example/a?id=1";
+    QTest::newRow("script object, no scheme")
+        << "var g = {\n  wholeSibUrl : '//sib.example/a?id=2',\n};"
+        << "https://"
+        << "https://sib.example/a?id=2";
+    QTest::newRow("JSON first")
+        << R"(wholeSibUrl: '//old.example/', "wholeSibUrl":"//new.example/")"
+        << "http://"
+        << "http://new.example/";
+    QTest::newRow("none") << "<html></html>"
+                          << "http://"
+                          << "";
+}
+
+void TestTaoBaoHarvest::detailDataAddress()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, head);
+    QFETCH(QString, address);
+    QCOMPARE(taobao::detailDataAddress(page, head), address);
 }
 
 void TestTaoBaoHarvest::titleAndPrice_data()
