@@ -5,15 +5,26 @@
 // letter case ignored as patterns::allCapturesIgnoringCase does). Counters: floor_us (floor time
 // per page), x_floor (pattern time / floor time), results (length of the value or number of
 // entries). A second pair fetches the page as text from the local marketplace server beside
-// fetchBytes of the same bytes.
+// fetchBytes of the same bytes. The whole extraction of the page's values runs beside the same
+// extraction written in JavaScript and run by Node over the same page (bench/node_extraction.js):
+// counters cpu_us and node_cpu_us (processor time per page, ours and Node's) and x_node (ours /
+// Node's).
+#include "harvest/TaoBaoPageValues.h"
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
 #include "web/Patterns.h"
 #include "web/WebClient.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -202,6 +213,90 @@ void runFetch(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * route.body.size());
 }
 
+QJsonObject valuesAsJson(const taobao::PageValues &values)
+{
+    QJsonObject json;
+    json[QStringLiteral("title")] = values.title;
+    json[QStringLiteral("category")] =
+        values.category ? QJsonValue(*values.category) : QJsonValue(QJsonValue::Null);
+    json[QStringLiteral("price")] = values.price;
+    json[QStringLiteral("descriptionAddress")] = values.descriptionAddress;
+    json[QStringLiteral("properties")] = QJsonArray::fromStringList(values.properties);
+    return json;
+}
+
+// Node's time per page for the same extraction of the same page, and its values; an error text
+// when Node cannot be run.
+struct NodeRun
+{
+    double usPerPage = 0;
+    QJsonObject values;
+    QString error;
+};
+
+NodeRun runNode(const QString &page, const QString &head, int iterations)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(page.toUtf8()) < 0 || !file.flush())
+        return {0, {}, QStringLiteral("the page file could not be written")};
+    QProcess node;
+    node.start(QStringLiteral("node"), {QStringLiteral(QUORVEL_NODE_EXTRACTION_SCRIPT),
+                                        file.fileName(), head, QString::number(iterations)});
+    if (!node.waitForFinished(120000) || node.exitStatus() != QProcess::NormalExit ||
+        node.exitCode() != 0) {
+        return {0,
+                {},
+                QStringLiteral("node did not run (Debian package nodejs): ") +
+                    QString::fromLocal8Bit(node.readAllStandardError())};
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    return {reply.value(QStringLiteral("usPerPage")).toDouble(),
+            reply.value(QStringLiteral("values")).toObject(), QString()};
+}
+
+// One item page's whole extraction (title, category, price, description address, properties)
+// beside Node's, measured in the same run over the same page.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void runPageValues(benchmark::State &state)
+{
+    const QString &page = itemPage();
+    const QString head = QStringLiteral("http://");
+    // The ratio compares processor time, on both sides: on a machine shared with other work,
+    // wall time says more about the neighbours than about either program.
+    double ourCpu = 0;
+    taobao::PageValues values;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpuStart = processCpuSeconds();
+        values = taobao::pageValues(page, head);
+        benchmark::DoNotOptimize(values);
+        ourCpu += processCpuSeconds() - cpuStart;
+        state.SetIterationTime(seconds(Clock::now() - start));
+    }
+    const double ourUs = ourCpu / static_cast<double>(state.iterations()) * 1e6;
+    const NodeRun node =
+        runNode(page, head, static_cast<int>(qMax<int64_t>(state.iterations(), 200)));
+    if (!node.error.isEmpty()) {
+        state.SkipWithError(qPrintable(node.error));
+        return;
+    }
+    // A faster Node that finds other values would be no measure.
+    if (node.values != valuesAsJson(values)) {
+        state.SkipWithError("Node's values differ from ours");
+        return;
+    }
+    state.counters["cpu_us"] = ourUs;
+    state.counters["node_cpu_us"] = node.usPerPage;
+    state.counters["x_node"] = node.usPerPage > 0 ? ourUs / node.usPerPage : 0;
+    state.counters["results"] = static_cast<double>(values.properties.size());
+}
+
 // One benchmark per pattern that the item pages are cut with, and the fetch of the page itself.
 bool registerPatternBenchmarks()
 {
@@ -233,6 +328,9 @@ bool registerPatternBenchmarks()
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("pageValues/itemPage", runPageValues)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("fetchText/itemPage", runFetch)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
