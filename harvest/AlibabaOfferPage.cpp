@@ -48,8 +48,9 @@ void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &pa
         table.setCellOfKey(key, ItemTable::ColDescription, *description);
 
     // Greedy on purpose: from the first "<tbody>" to the last service description marker.
-    const QString area = patterns::firstCaptureCaseSensitive(
-        QStringLiteral("<tbody>([\\w\\W]+)widget-custom offerdetail_common_serviceDesc"), page);
+    const QString area =
+        patterns::greedyBetween(page, QStringLiteral("<tbody>"),
+                                QStringLiteral("widget-custom offerdetail_common_serviceDesc"));
     const QStringList properties =
         propertyList(patterns::allCapturesIgnoringCase(QStringLiteral("\">([^<]*)"), area));
     writeAttributeColumns(table, key, properties);

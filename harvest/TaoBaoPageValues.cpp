@@ -14,20 +14,22 @@ namespace taobao {
 namespace {
 
 using patterns::allCapturesIgnoringCase;
+using patterns::CheckedText;
 using patterns::firstCaptureCaseSensitive;
 
 // The category titles stand between the detail heading and the notice; later pages have
 // neither and carry only the category id.
-std::optional<QString> category(const QString &page)
+std::optional<QString> category(const CheckedText &checked)
 {
-    const qsizetype notice = page.indexOf(QLatin1String("tb-notice"));
-    const qsizetype heading = page.indexOf(QLatin1String("tb-detail-hd"));
+    const QString &page = checked.text();
+    const qsizetype notice = patterns::indexOfLiteral(checked, QStringLiteral("tb-notice"));
+    const qsizetype heading = patterns::indexOfLiteral(checked, QStringLiteral("tb-detail-hd"));
     if (notice >= 0 && heading >= 0) {
         // From the character after the heading marker's first one up to the notice marker's.
         const QString area = heading < notice ? page.mid(heading + 1, notice - heading) : QString();
         return commaTextWrite(allCapturesIgnoringCase(QStringLiteral("title=\"([^\"]*)"), area));
     }
-    const QString id = firstCaptureCaseSensitive(QStringLiteral("data-catid=\"([^\"]*)"), page);
+    const QString id = firstCaptureCaseSensitive(QStringLiteral("data-catid=\"([^\"]*)"), checked);
     if (id.isEmpty())
         return std::nullopt;
     return id;
@@ -40,7 +42,7 @@ bool isProtocolText(const QString &text)
 
 // Pages write the description address as a choice by the browser's protocol, either way round
 // and with either protocol tested; the address meant for https is the one still served.
-QString descriptionAddress(const QString &page, const QString &head)
+QString descriptionAddress(const CheckedText &page, const QString &head)
 {
     QString address =
         firstCaptureCaseSensitive(QStringLiteral("g_config.dynamicScript\\(\"([^\"]*)"), page);
@@ -93,17 +95,17 @@ QString propertyEntry(const QString &raw)
 
 // The attribute list runs to its own "</ul>", not to the page's last one: the lists after it
 // (prices, opening hours, recommendations) are no properties.
-QStringList properties(const QString &page)
+QStringList properties(const CheckedText &page)
 {
     static const QString kStart = QStringLiteral("attributes-list\">");
-    const qsizetype start = page.indexOf(kStart);
+    const qsizetype start = patterns::indexOfLiteral(page, kStart);
     if (start < 0)
         return {};
     const qsizetype begin = start + kStart.size();
-    const qsizetype end = page.indexOf(QLatin1String("</ul>"), begin);
+    const qsizetype end = patterns::indexOfLiteral(page, QStringLiteral("</ul>"), begin);
     if (end < 0)
         return {};
-    const QString area = page.mid(begin, end - begin);
+    const QString area = page.text().mid(begin, end - begin);
     // Each <li> up to its "</li>", the next <li> or the list's end; lists without <li> entries
     // are read as the text after every "\">".
     QStringList raw = allCapturesIgnoringCase(
@@ -121,8 +123,10 @@ QStringList properties(const QString &page)
 
 } // namespace
 
-PageValues pageValues(const QString &page, const QString &head)
+PageValues pageValues(const QString &text, const QString &head)
 {
+    // Checked once here rather than by every pattern run over the whole page.
+    const CheckedText page(text);
     PageValues values;
     values.title =
         trimText(firstCaptureCaseSensitive(QStringLiteral("<title>([^-淘宝网<]*)"), page));

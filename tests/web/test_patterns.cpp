@@ -2,6 +2,7 @@
 // The pattern operations of the web client and the dialect the page patterns are written in.
 #include "web/Patterns.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestPatterns : public QObject
@@ -19,6 +20,11 @@ private slots:
     void allMatches();
     void greedyCaptureReachesLastLiteral();
     void greedyCaptureOverLargePage();
+    void greedyBetweenAgreesWithThePattern_data();
+    void greedyBetweenAgreesWithThePattern();
+    void loneSurrogatesAreMatchedAsReplacements();
+    void indexOfLiteral_data();
+    void indexOfLiteral();
     void invalidPattern_data();
     void invalidPattern();
     void splitString_data();
@@ -180,6 +186,95 @@ void TestPatterns::greedyCaptureOverLargePage()
     QCOMPARE(all.first(), captured);
 }
 
+void TestPatterns::greedyBetweenAgreesWithThePattern_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QString>("between");
+    const QString ul = QStringLiteral("</ul>");
+    QTest::newRow("to the last close") << "x<a>1</ul>2</ul>3"
+                                       << "<a>" << ul << "1</ul>2";
+    QTest::newRow("close right after open") << "<a></ul>"
+                                            << "<a>" << ul << "";
+    QTest::newRow("one character") << "<a>1</ul>"
+                                   << "<a>" << ul << "1";
+    QTest::newRow("close only before open") << "</ul><a>1"
+                                            << "<a>" << ul << "";
+    QTest::newRow("no open") << "1</ul>"
+                             << "<a>" << ul << "";
+    QTest::newRow("from the first open") << "<a>1<a>2</ul>"
+                                         << "<a>" << ul << "1<a>2";
+    QTest::newRow("a close inside the stretch") << "<tbody></tbody>x</tbody>"
+                                                << "<tbody>"
+                                                << "</tbody>"
+                                                << "</tbody>x";
+    QTest::newRow("open and close share characters") << "abab"
+                                                     << "ab"
+                                                     << "b"
+                                                     << "a";
+    QTest::newRow("line breaks and Chinese") << "<a>\r\n颜色\n</ul>"
+                                             << "<a>" << ul << "\r\n颜色\n";
+}
+
+void TestPatterns::greedyBetweenAgreesWithThePattern()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, open);
+    QFETCH(QString, close);
+    QFETCH(QString, between);
+    QCOMPARE(patterns::greedyBetween(text, open, close), between);
+    QCOMPARE(patterns::firstCaptureCaseSensitive(QRegularExpression::escape(open) +
+                                                     QStringLiteral("([\\w\\W]+)") +
+                                                     QRegularExpression::escape(close),
+                                                 text),
+             between);
+}
+
+void TestPatterns::loneSurrogatesAreMatchedAsReplacements()
+{
+    // Neither decoder produces them, but a text built otherwise must not reach the engine
+    // unchecked.
+    const QChar high(0xD83D), low(0xDE00);
+    const QString text = QStringLiteral("a") + high + QStringLiteral("b") + low +
+                         QStringLiteral("c") + high + low + QStringLiteral("d");
+    const patterns::CheckedText checked(text);
+    QCOMPARE(patterns::firstCaptureCaseSensitive(QStringLiteral("a(.)b(.)c"), checked, true),
+             QStringLiteral("a\uFFFDb\uFFFDc"));
+    QCOMPARE(patterns::allCapturesIgnoringCase(QStringLiteral("c(.)d"), text),
+             QStringList{QString(high) + low});
+}
+
+void TestPatterns::indexOfLiteral_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("index");
+    QTest::newRow("first occurrence") << "x</ul>y</ul>"
+                                      << "</ul>" << 0 << 1;
+    QTest::newRow("from an offset") << "x</ul>y</ul>"
+                                    << "</ul>" << 2 << 7;
+    QTest::newRow("absent") << "x</ol>"
+                            << "</ul>" << 0 << -1;
+    QTest::newRow("pattern characters are literal") << "axb( a.b("
+                                                    << "a.b(" << 0 << 5;
+    QTest::newRow("letter case counts") << "TB-NOTICE tb-notice"
+                                        << "tb-notice" << 0 << 10;
+    QTest::newRow("Chinese") << "上一页 下一页"
+                             << "下一页" << 0 << 4;
+}
+
+void TestPatterns::indexOfLiteral()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    QFETCH(int, from);
+    QFETCH(int, index);
+    QCOMPARE(patterns::indexOfLiteral(patterns::CheckedText(text), literal, from), index);
+    QCOMPARE(text.indexOf(literal, from), index);
+}
+
 void TestPatterns::invalidPattern_data()
 {
     QTest::addColumn<QString>("pattern");
@@ -192,8 +287,11 @@ void TestPatterns::invalidPattern()
 {
     QFETCH(QString, pattern);
     const QString subject = QStringLiteral("<title>abc</title> [abc *x");
-    QCOMPARE(patterns::firstCaptureCaseSensitive(pattern, subject), QString());
-    QCOMPARE(patterns::allCapturesIgnoringCase(pattern, subject), QStringList());
+    // Once compiled and once from the thread's cache.
+    for (int call = 0; call < 2; ++call) {
+        QCOMPARE(patterns::firstCaptureCaseSensitive(pattern, subject), QString());
+        QCOMPARE(patterns::allCapturesIgnoringCase(pattern, subject), QStringList());
+    }
 }
 
 void TestPatterns::splitString_data()
