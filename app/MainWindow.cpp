@@ -9,6 +9,7 @@
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "storage/PageCache.h"
+#include "update/SelfUpdate.h"
 #include "util/Platform.h"
 
 #include <QButtonGroup>
@@ -36,7 +37,8 @@ MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> di
       m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<ModalDialogs>()),
       m_table(std::make_unique<ItemTable>()),
       m_harvest(std::make_unique<HarvestRun>(*m_table, *this, m_config)),
-      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this, m_config))
+      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this, m_config)),
+      m_update(std::make_unique<SelfUpdate>(m_config, *this))
 {
     // The pictures live in the windows library; a static library needs them registered.
     Q_INIT_RESOURCE(icons);
@@ -88,6 +90,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::firstShow()
 {
+    checkForUpdate(false);
     navigateToVendorPage(m_welcomeBrowser, QStringLiteral("welcome.txt"));
     // Errors of the start-up are shown over the window once it is on screen.
     if (!m_startupErrors.isEmpty())
@@ -96,7 +99,13 @@ void MainWindow::firstShow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // FormClose: the program ends with its main window, the item editor included.
+    // FormClose: the program ends with its main window, the item editor included. An update the
+    // user put off replaces the program once it has ended; the state is saved as at any end.
+    if (std::exchange(m_installUpdateOnClose, false)) {
+        const QString error = m_update->install(false);
+        if (!error.isEmpty())
+            m_dialogs->inform(this, error);
+    }
     m_editor->hide();
     QMainWindow::closeEvent(event);
 }
@@ -109,6 +118,7 @@ void MainWindow::shutDown()
     m_closing = true;
     m_harvest->stopWorkers(kShutdownWaitMs);
     m_linkEntry->stopWorkers(kShutdownWaitMs);
+    m_update->stop();
     m_editor->hide();
     saveState();
 }
@@ -144,6 +154,7 @@ void MainWindow::connectCommands()
     connect(m_watermarkButton, &QPushButton::clicked, this, &MainWindow::applyWatermarkToSelected);
     connect(m_clearTemporaryButton, &QPushButton::clicked, this, &MainWindow::clearTemporaryFiles);
     connect(m_replaceTitlesButton, &QPushButton::clicked, this, &MainWindow::replaceTitlesFromFile);
+    connectUpdate();
 
     connect(m_itemView, &ItemTableView::currentCellChosen, this, &MainWindow::followCurrentRow);
     connect(m_itemView, &ItemTableView::doubleClickedRow, this, &MainWindow::openItemLink);

@@ -19,6 +19,9 @@ class ItemEditor;
 class ItemTable;
 class UserDialogs;
 class PageCache;
+class SelfUpdate;
+struct RunningProgram;
+struct UpdateManifest;
 class ItemTableView;
 class QButtonGroup;
 class QCheckBox;
@@ -57,6 +60,9 @@ public:
     ~MainWindow() override;
 
     static QString defaultCachePath();
+
+    // The program an update replaces and how it ends: this program unless a test says otherwise.
+    void setUpdateTarget(RunningProgram program);
 
     ItemTable &itemTable() { return *m_table; }
     LinkList &linkList() { return m_links; }
@@ -134,6 +140,14 @@ private:
     void deleteCurrentRow();
     bool isItemRow(int row) const;
 
+    // Self-update: the check with its questions, the download's end, the replacement.
+    void connectUpdate();
+    void checkForUpdate(bool reportUpToDate);
+    void startUpdateDownload(const UpdateManifest &manifest);
+    void updateDownloadFailed();
+    void updateDownloadReady();
+    void updateCannotBeInstalled(const QString &message);
+
     // Batch edits.
     void applyWatermarkToSelected();
     void replaceTitlesFromFile();
@@ -164,6 +178,10 @@ private:
     std::unique_ptr<HarvestRun> m_harvest;
     // Shop crawls; like the harvest, destroyed before the table and the link list.
     std::unique_ptr<LinkEntry> m_linkEntry;
+    // The self-update; its download calls the window, so it too goes before the window's state.
+    std::unique_ptr<SelfUpdate> m_update;
+    // The user chose to replace the program when the window is closed with its close box.
+    bool m_installUpdateOnClose = false;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<ItemEditor> m_editor;
 

@@ -29,6 +29,7 @@ void MainWindow::showPage(QWidget *page)
 void MainWindow::showHelp()
 {
     showPage(m_helpPage);
+    checkForUpdate(false);
     navigateToVendorPage(m_helpBrowser, QStringLiteral("help.txt"));
 }
 

@@ -43,7 +43,6 @@ struct TextKey
 const TextKey kTextKeys[] = {
     {"values/Head", &Config::Head},
     {"values/rowTemplate", &Config::rowTemplate},
-    {"values/latestVersion", &Config::latestVersion},
     {"values/cachePassword", &Config::cachePassword},
     {"hosts/taobaoItem", &Config::taobaoItemHost},
     {"hosts/taobaoShopDomain", &Config::taobaoShopDomain},
@@ -136,7 +135,6 @@ Config Config::defaults()
 {
     Config config;
     config.rowTemplate = QString::fromLatin1(kDefaultRowTemplate);
-    config.latestVersion = platform::programVersion();
     config.cachePassword = QStringLiteral("quorvel-cache");
     config.vendorSite = platform::localFileUrl(
         platform::joinPath(platform::programFolder(), QStringLiteral("site")));

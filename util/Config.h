@@ -23,7 +23,7 @@ struct BodyLimits
     qint64 updateFileBytes = qint64(256) << 20;
 };
 
-// Everything the program takes from outside: the four values the marketplace work depends on,
+// Everything the program takes from outside: the values the marketplace work depends on,
 // the marketplace hosts, the vendor site and the web client's settings. Read once at start-up
 // from the configuration file beside the program; every value has a built-in default for the
 // real marketplaces. Tests and the demo marketplace point the hosts at 127.0.0.1.
@@ -33,7 +33,6 @@ struct Config
     QString Head = QStringLiteral("http://");
     // One data line of the upload package, comma-separated, with the k_* placeholders.
     QString rowTemplate;
-    QString latestVersion;
     QString cachePassword;
 
     QString taobaoItemHost = QStringLiteral("item.taobao.com");

@@ -43,6 +43,8 @@ struct Progress
     QByteArray body;
     qint64 bodyLimit = 0;
     Clock::time_point lastByte;
+    const std::function<void(qint64)> *onProgress = nullptr;
+    qint64 reported = 0;
 };
 
 // Nothing may be thrown through libcurl's C frames: a body over its limit, or memory running
@@ -61,6 +63,21 @@ size_t onBody(char *data, size_t size, size_t count, void *user) noexcept
         return 0;
     }
     return bytes;
+}
+
+// libcurl's progress callback: tells the caller of each step of the body, once per step.
+int onTransferInfo(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) noexcept
+{
+    auto *progress = static_cast<Progress *>(user);
+    if (received == progress->reported)
+        return 0;
+    progress->reported = received;
+    try {
+        (*progress->onProgress)(qint64(received));
+    } catch (...) {
+        return 1; // ends the transfer with an error
+    }
+    return 0;
 }
 
 size_t onHeader(char *, size_t size, size_t count, void *user) noexcept
@@ -141,6 +158,12 @@ void HttpTransfer::Impl::setOptions(const QByteArray &url, curl_slist *headers,
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &progress);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &progress);
+    if (rules.onProgress) {
+        progress.onProgress = &rules.onProgress;
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 }
 
 CURLcode HttpTransfer::Impl::run(Progress &progress)
@@ -234,5 +257,8 @@ std::optional<HttpReply> HttpTransfer::get(const QString &url, const QList<QByte
     if (curl_easy_getinfo(d->easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
         contentType)
         reply.contentType = contentType;
+    long status = 0;
+    if (curl_easy_getinfo(d->easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        reply.status = int(status);
     return reply;
 }

@@ -7,15 +7,18 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-// One answer as it came off the wire: the body bytes and the Content-Type header (empty when
-// the server sent none). The status code is deliberately absent: no caller looks at it.
+// One answer as it came off the wire: the body bytes, the Content-Type header (empty when the
+// server sent none) and the status code (0 for a file:// address). Text fetches never look at
+// the status: an error page's body is a page like any other to them.
 struct HttpReply
 {
     QByteArray body;
     QByteArray contentType;
+    int status = 0;
 };
 
 // How one request may go: whether it follows redirects (over http and https only, always),
@@ -26,6 +29,8 @@ struct FetchRules
     // For the vendor site alone: never for an address taken from a page or a reply.
     bool localFiles = false;
     qint64 bodyLimit = 0;
+    // Called on the fetching thread as the body arrives, with the bytes received so far.
+    std::function<void(qint64 received)> onProgress = {};
 };
 
 // A libcurl handle that performs synchronous GETs one after the other on one thread. Each

@@ -1,57 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "tests/support/ReleaseKey.h"
 #include "update/ReleaseVerification.h"
 #include "util/Config.h"
 
 #include <QCryptographicHash>
 #include <QTest>
 
-#include <openssl/evp.h>
-
-#include <memory>
-
 namespace {
-
-struct KeyFree
-{
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-
-// A release key pair made for this run only.
-Key generateKey()
-{
-    EVP_PKEY *key = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-        EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
-    if (context && EVP_PKEY_keygen_init(context.get()) == 1)
-        EVP_PKEY_keygen(context.get(), &key);
-    return Key(key);
-}
-
-QString publicHalfBase64(EVP_PKEY *key)
-{
-    QByteArray raw(32, '\0');
-    size_t length = size_t(raw.size());
-    if (!key || EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char *>(raw.data()),
-                                            &length) != 1)
-        return {};
-    return QString::fromLatin1(raw.toBase64());
-}
-
-QByteArray sign(EVP_PKEY *key, const QByteArray &bytes)
-{
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                    EVP_MD_CTX_free);
-    QByteArray signature(64, '\0');
-    size_t length = size_t(signature.size());
-    if (!key || !context ||
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1 ||
-        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(bytes.constData()),
-                       size_t(bytes.size())) != 1)
-        return {};
-    return signature;
-}
 
 QByteArray sha256(const QByteArray &bytes)
 {
@@ -79,15 +34,13 @@ private slots:
     void verdict();
 
 private:
-    Key m_releaseKey;
-    Key m_otherKey;
+    ReleaseKey m_releaseKey;
+    ReleaseKey m_otherKey;
 };
 
 void TestReleaseVerification::initTestCase()
 {
-    m_releaseKey = generateKey();
-    m_otherKey = generateKey();
-    QVERIFY(m_releaseKey && m_otherKey);
+    QVERIFY(m_releaseKey.isValid() && m_otherKey.isValid());
 }
 
 void TestReleaseVerification::verdict_data()
@@ -100,8 +53,8 @@ void TestReleaseVerification::verdict_data()
 
     const QByteArray release = releaseBytes('a');
     const QByteArray other = releaseBytes('b');
-    const QByteArray signature = sign(m_releaseKey.get(), release);
-    const QString key = publicHalfBase64(m_releaseKey.get());
+    const QByteArray signature = m_releaseKey.sign(release);
+    const QString key = m_releaseKey.publicKeyBase64();
 
     QTest::newRow("good") << release << sha256(release) << signature << key
                           << ReleaseVerdict::Verified;
@@ -114,7 +67,7 @@ void TestReleaseVerification::verdict_data()
     QTest::newRow("valid SHA-256, signature of another file")
         << other << sha256(other) << signature << key << ReleaseVerdict::BadSignature;
     QTest::newRow("valid SHA-256, signed by another key")
-        << release << sha256(release) << sign(m_otherKey.get(), release) << key
+        << release << sha256(release) << m_otherKey.sign(release) << key
         << ReleaseVerdict::BadSignature;
     QTest::newRow("built-in key: nobody can sign for it")
         << release << sha256(release) << signature << Config::defaults().updatePublicKey
