@@ -15,6 +15,7 @@
 
 class HarvestRun;
 class LinkEntry;
+class PictureDownload;
 class ItemEditor;
 class ItemTable;
 class UserDialogs;
@@ -134,6 +135,10 @@ private:
     void deleteCurrentRow();
     bool isItemRow(int row) const;
 
+    // The picture download of the selected rows.
+    void downloadPictures();
+    void showPictureProgress(int saved, int failed, int found);
+
     // Batch edits.
     void applyWatermarkToSelected();
     void replaceTitlesFromFile();
@@ -164,6 +169,8 @@ private:
     std::unique_ptr<HarvestRun> m_harvest;
     // Shop crawls; like the harvest, destroyed before the table and the link list.
     std::unique_ptr<LinkEntry> m_linkEntry;
+    // Picture downloads; like the harvest, destroyed before the table.
+    std::unique_ptr<PictureDownload> m_pictures;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<ItemEditor> m_editor;
 
