@@ -15,6 +15,7 @@
 
 class HarvestRun;
 class LinkEntry;
+class PictureDownload;
 class ItemEditor;
 class ItemTable;
 class UserDialogs;
@@ -147,6 +148,9 @@ private:
     void updateDownloadFailed();
     void updateDownloadReady();
     void updateCannotBeInstalled(const QString &message);
+    // The picture download of the selected rows.
+    void downloadPictures();
+    void showPictureProgress(int saved, int failed, int found);
 
     // Batch edits.
     void applyWatermarkToSelected();
@@ -182,6 +186,8 @@ private:
     std::unique_ptr<SelfUpdate> m_update;
     // The user chose to replace the program when the window is closed with its close box.
     bool m_installUpdateOnClose = false;
+    // Picture downloads; like the harvest, destroyed before the table.
+    std::unique_ptr<PictureDownload> m_pictures;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<ItemEditor> m_editor;
 

@@ -3,6 +3,7 @@
 // the floor that the 100 ms pause after each link sets), the per-page work of the harvesting
 // thread (fetch of page, postage and description, cutting and table writes) on its own, and the
 // table writes of a page with 40,000 distinct property names beside plain cell writes.
+#include "bench/QuietWindow.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/HarvestSteps.h"
 #include "harvest/ItemTable.h"
@@ -10,7 +11,6 @@
 #include "tools/market/MarketServer.h"
 #include "util/CodePage936.h"
 #include "util/Config.h"
-#include "util/WindowPort.h"
 #include "web/WebClient.h"
 
 #include <QEventLoop>
@@ -23,24 +23,6 @@ namespace {
 
 constexpr int kLinks = 200;
 constexpr double kPauseMs = 100.0;
-
-// A window that does nothing; the harvest only reports its end to it.
-class QuietWindow : public WindowPort
-{
-public:
-    void clearRunLog() override {}
-    void addRunLogLine(const QString &) override {}
-    void setCountPanel(const QString &) override {}
-    void setButtonCaption(CommandButton, const QString &) override {}
-    void setUpdateProgress(qint64, qint64) override {}
-    void setButtonsEnabled(bool) override {}
-    bool appendLinkIfNew(const QString &) override { return false; }
-    int linkCount() override { return 0; }
-    QString watermarkText() override { return QStringLiteral("水印"); }
-    bool skipMainPictures() override { return false; }
-    bool skipProperties() override { return false; }
-    bool titleWithPrice() override { return true; }
-};
 
 // An item page of about 75,000 characters in the old layout, in code page 936.
 QByteArray itemPage(const QString &market)

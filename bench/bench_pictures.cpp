@@ -3,10 +3,18 @@
 // ImageMagick's convert doing the equivalent in the same run (decode, draw the text with its
 // shadow, encode at quality 100, write the file), and beside the floor of decoding and encoding
 // the same picture with Qt and nothing drawn. Every figure is wall time.
+//
+// And a picture download of 200 such pictures from the local marketplace, stamped, by the pool
+// of workers, beside the floor of the same 200 stamps on one thread divided by the pool's size.
+#include "bench/QuietWindow.h"
+#include "harvest/ItemTable.h"
+#include "pictures/PictureDownload.h"
 #include "pictures/PictureFile.h"
 #include "pictures/Watermark.h"
+#include "tools/market/MarketServer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -146,5 +154,53 @@ void BM_ImageMagickConvert(benchmark::State &state)
     state.SetLabel(program.toStdString());
 }
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 50 selected rows of 4 pictures each, every picture a distinct address of the marketplace.
+void BM_DownloadAndStamp200Pictures(benchmark::State &state)
+{
+    constexpr int kRows = 50;
+    constexpr int kPicturesPerRow = 4;
+    constexpr int kPictures = kRows * kPicturesPerRow;
+    market::MarketServer server;
+    if (!server.start()) {
+        state.SkipWithError("the marketplace did not start");
+        return;
+    }
+    market::Route picture;
+    picture.contentType = "image/jpeg";
+    picture.body = scratch().photo;
+    ItemTable table;
+    for (int row = 0; row < kRows; ++row) {
+        QString details;
+        for (int i = 0; i < kPicturesPerRow; ++i) {
+            const QString path = QStringLiteral("/img/%1/%2.jpg").arg(row).arg(i);
+            server.route(path, picture);
+            details += QStringLiteral("<img src=\"%1\">").arg(server.url(path));
+        }
+        const int at = table.appendRow().row;
+        table.setCell(ItemTable::ColTitle, at, QStringLiteral("商品 %1").arg(row));
+        table.setCell(ItemTable::ColDescription, at, details);
+        table.setCell(ItemTable::ColWatermark, at, kText);
+    }
+
+    // The floor: the stamps alone, one after another, shared out over the pool without loss.
+    QElapsedTimer stamping;
+    stamping.start();
+    for (int i = 0; i < kPictures; ++i)
+        benchmark::DoNotOptimize(StampWatermark(kText, scratch().photo).jpeg.data());
+    const double stampsOverPoolMs =
+        double(stamping.elapsed()) / PictureDownload::kDefaultWorkerCount;
+
+    QuietWindow window;
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        PictureDownload download(table, window);
+        download.start(folder.path(), DataSource::TaoBao);
+        download.waitForFinished();
+    }
+    state.counters["stamps_over_pool_ms"] = stampsOverPoolMs;
+    state.counters["pool"] = PictureDownload::kDefaultWorkerCount;
+}
+BENCHMARK(BM_DownloadAndStamp200Pictures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
