@@ -9,6 +9,7 @@
 #include "export/ExportRun.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
+#include "pictures/PackagePictures.h"
 #include "storage/PageCache.h"
 #include "util/Platform.h"
 
@@ -49,7 +50,8 @@ MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> di
     createStatusBar();
     connectCommands();
     setUp(cachePath);
-    m_export = std::make_unique<ExportRun>(*m_table, *this, m_config, m_pageCache.get());
+    m_export = std::make_unique<ExportRun>(*m_table, *this, m_config, m_pageCache.get(),
+                                           &savePackagePicture);
     // The editor writes into the table the window has just restored.
     m_editor = std::make_unique<ItemEditor>(*m_table);
 }

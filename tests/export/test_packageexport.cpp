@@ -3,14 +3,17 @@
 #include "export/ItemValues.h"
 #include "export/PackageExport.h"
 #include "harvest/ItemTable.h"
+#include "pictures/PackagePictures.h"
 #include "storage/PageCache.h"
 #include "tests/support/PackageReader.h"
 #include "tests/support/TestSupport.h"
 #include "tools/market/MarketServer.h"
 #include "util/DigitsAndDigest.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,17 @@ QByteArray readBytes(const QString &path)
 QString field(const QStringList &fields, const char *key)
 {
     return fields.value(datapackage::columnKeys().indexOf(QLatin1String(key)));
+}
+
+QByteArray pictureBytes(const char *format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 market::Route routeOf(const QByteArray &body)
@@ -54,6 +68,8 @@ private slots:
     void basicValues();
     void saleValues_data();
     void saleValues();
+    void picturesWrittenIntoTheFolder_data();
+    void picturesWrittenIntoTheFolder();
     void categoryFetchedOnceAcrossRows();
     void failedPropertyAnswerIsAskedAgain();
     void logAndCountOfARun_data();
@@ -303,6 +319,55 @@ void TestPackageExport::saleValues()
     QCOMPARE(values.stockUnits, stockUnits);
 }
 
+void TestPackageExport::picturesWrittenIntoTheFolder_data()
+{
+    QTest::addColumn<QString>("watermark");
+    QTest::newRow("no watermark: the bytes as served") << QString();
+    QTest::newRow("watermark: stamped JPEG") << QStringLiteral("水印");
+}
+
+// The real picture path: every picture the marketplace has lands under its listed name; one it
+// cannot serve is missing while its entry stays; a folder removed meanwhile is made again.
+void TestPackageExport::picturesWrittenIntoTheFolder()
+{
+    QFETCH(QString, watermark);
+    const QByteArray png = pictureBytes("PNG");
+    const QByteArray jpeg = pictureBytes("JPEG");
+    auto serve = [&](const char *path, const QByteArray &bytes, const QByteArray &type) {
+        market::Route route;
+        route.contentType = type;
+        route.body = bytes;
+        m_server.route(QString::fromLatin1(path), route);
+    };
+    serve("/bao/uploaded/i1/front.jpg", jpeg, "image/jpeg");
+    serve("/bao/uploaded/i2/back.png", png, "image/png");
+    serve("/bao/uploaded/i3/red.jpg", jpeg, "image/jpeg");
+    appendItemRow();
+    m_table->setCell(ItemTable::ColWatermark, 1, watermark);
+    QVERIFY(QDir(m_paths.pictureFolder).removeRecursively());
+
+    QCOMPARE(exportRows(&savePackagePicture).outcome, PackageExport::Outcome::Written);
+    const QDir folder(m_paths.pictureFolder);
+    const QString front = pictureAddress(QStringLiteral("i1/front.jpg"));
+    const QString back = pictureAddress(QStringLiteral("i2/back.png"));
+    const QString red = pictureAddress(QStringLiteral("i3/red.jpg"));
+    const QString blue = pictureAddress(QStringLiteral("i4/blue.jpg"));
+    const QByteArray backFile =
+        readBytes(folder.filePath(md5HexOfText(back).toLower() + QStringLiteral(".tbi")));
+    if (watermark.isEmpty()) {
+        QCOMPARE(backFile, png);
+    } else {
+        QVERIFY(backFile.startsWith("\xFF\xD8"));
+        QCOMPARE(QImage::fromData(backFile).size(), QSize(40, 30));
+    }
+    QVERIFY(folder.exists(md5HexOfText(front).toLower() + QStringLiteral(".tbi")));
+    QVERIFY(folder.exists(md5HexOfText(red) + QStringLiteral(".tbi")));
+    QVERIFY(!folder.exists(md5HexOfText(blue) + QStringLiteral(".tbi")));
+    QCOMPARE(folder.entryList(QDir::Files).size(), 3);
+    QVERIFY(field(readFields(dataLines().value(0)).value(), "picture")
+                .endsWith(md5HexOfText(blue) + ":2:0:1627207:28340|;"));
+}
+
 // Two rows of one category: one request for its properties, and both rows get the codes.
 void TestPackageExport::categoryFetchedOnceAcrossRows()
 {
@@ -441,5 +506,5 @@ void TestPackageExport::stoppedRunLeavesNoPackage()
     QCOMPARE(m_window->events().last(), "idle");
 }
 
-QTEST_GUILESS_MAIN(TestPackageExport)
+QTEST_MAIN(TestPackageExport)
 #include "test_packageexport.moc"
