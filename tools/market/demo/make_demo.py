@@ -292,10 +292,10 @@ g_config.dynamicScript("{{{{MARKET}}}}/desc/{item_id}.js");
 <div class="tb-notice">
   <a href="#" title="店铺公告">公告</a> 本店商品均为现货，{TAOBAO_SHOP}欢迎您。
 </div>
-<div id="attributes" class="attributes">
+{taobao_export_data(item)}<div id="attributes" class="attributes">
   <ul class="attributes-list">{attributes}</ul>
 </div>
-{taobao_export_data(item)}</body>
+</body>
 </html>
 """, route=f"/item.htm?id={item_id}")
     html = f'<p>{description}</p><p><img src="{{{{MARKET}}}}/img/{item_id}.png"></p>'
