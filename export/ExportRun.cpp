@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "export/ExportRun.h"
 
+#include "util/WindowPort.h"
 #include "util/WorkerGuard.h"
 
 #include <QDeadlineTimer>
@@ -28,10 +29,20 @@ void ExportRun::start(DataSource source, const PackagePaths &paths)
         return;
     m_thread = QThread::create([this, source, paths] {
         PackageExport::Result result;
+        bool ended = false;
         runGuarded(&m_window, [&] {
             PackageExport job(m_table, m_window, source, paths, m_config, m_cache, m_savePicture);
             result = job.run();
+            ended = true;
         });
+        if (!ended) {
+            // Broken off by an exception: no package, and the window must not stay busy.
+            result.outcome = PackageExport::Outcome::Failed;
+            m_window.setCountPanel(QStringLiteral("导出失败"));
+            m_window.setExportProgress(0, 0);
+            m_window.setButtonCaption(CommandButton::Export, PackageExport::kIdleCaption);
+            m_window.setButtonsEnabled(true);
+        }
         QMetaObject::invokeMethod(
             this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
     });
