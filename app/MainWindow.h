@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class ExportRun;
 class HarvestRun;
 class LinkEntry;
 class PictureDownload;
@@ -78,6 +79,7 @@ public:
     void setCountPanel(const QString &text) override;
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
+    void setExportProgress(int done, int total) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;
@@ -123,6 +125,7 @@ private:
     void selectAllRows();
     void invertSelection();
     void startHarvest();
+    void exportPackage();
     void addLink();
     void showLinkSample();
     void removeLink();
@@ -188,6 +191,8 @@ private:
     bool m_installUpdateOnClose = false;
     // Picture downloads; like the harvest, destroyed before the table.
     std::unique_ptr<PictureDownload> m_pictures;
+    // The export; like the harvest, destroyed before the table and the page cache it reads.
+    std::unique_ptr<ExportRun> m_export;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<ItemEditor> m_editor;
 

@@ -111,6 +111,160 @@ def picture(item_id, colour):
         f.write(png(200, 200, colour, accent))
 
 
+
+def jpeg(width, height, colour_at):
+    """A baseline JPEG of the picture colour_at(x, y) -> (r, g, b), drawn in 8x8 blocks: each
+    block is one colour, so only the DC coefficients carry data (no library needed)."""
+    def channel(r, g, b):
+        y = 0.299 * r + 0.587 * g + 0.114 * b
+        return (y, 128 - 0.168736 * r - 0.331264 * g + 0.5 * b,
+                128 + 0.5 * r - 0.418688 * g - 0.081312 * b)
+
+    dc_bits = {0: [0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0],
+               1: [0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0]}
+
+    def codes(bits):
+        table, code, symbol = {}, 0, 0
+        for length, count in enumerate(bits, 1):
+            for _ in range(count):
+                table[symbol] = (code, length)
+                code += 1
+                symbol += 1
+            code <<= 1
+        return table
+
+    dc_codes = {t: codes(b) for t, b in dc_bits.items()}
+    out, acc, nbits = bytearray(), 0, 0
+
+    def put(value, length):
+        nonlocal acc, nbits
+        for i in range(length - 1, -1, -1):
+            acc = (acc << 1) | ((value >> i) & 1)
+            nbits += 1
+            if nbits == 8:
+                out.append(acc)
+                if acc == 0xFF:
+                    out.append(0)
+                acc, nbits = 0, 0
+
+    previous = [0, 0, 0]
+    for by in range(0, height, 8):
+        for bx in range(0, width, 8):
+            ycc = channel(*colour_at(bx + 4, by + 4))
+            for c in range(3):
+                dc = int(round(8 * (ycc[c] - 128)))
+                diff, previous[c] = dc - previous[c], dc
+                size = abs(diff).bit_length()
+                put(*dc_codes[min(c, 1)][size])
+                if size:
+                    put(diff if diff > 0 else diff + (1 << size) - 1, size)
+                put(0, 1)  # end of block: the one code of the AC table
+    if nbits:
+        put((1 << (8 - nbits)) - 1, 8 - nbits)
+
+    def segment(marker, data):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(data) + 2) + data
+
+    quant = b"".join(bytes([t]) + bytes([1] * 64) for t in (0, 1))
+    frame = struct.pack(">BHHB", 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1])
+    tables = b"".join(bytes([0x00 | t]) + bytes(dc_bits[t]) + bytes(range(12)) for t in (0, 1))
+    tables += b"".join(bytes([0x10 | t]) + bytes([1] + [0] * 15) + b"\x00" for t in (0, 1))
+    scan = bytes([3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0])
+    return (b"\xFF\xD8" + segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+            + segment(0xDB, quant) + segment(0xC0, frame) + segment(0xC4, tables)
+            + segment(0xDA, scan) + bytes(out) + b"\xFF\xD9")
+
+
+def framed(colour, size):
+    accent = tuple(max(0, v - 60) for v in colour)
+    light = tuple(min(255, v + 40) for v in colour)
+    return lambda x, y: (accent if min(x, y, size - 1 - x, size - 1 - y) < 16 else
+                         light if abs(x - y) < 40 else colour)
+
+
+def write_picture(name, data):
+    os.makedirs(os.path.join(HERE, "img"), exist_ok=True)
+    with open(os.path.join(HERE, "img", name), "wb") as f:
+        f.write(data)
+
+
+# What an export needs beyond the harvested page: the category of each item, the detail data
+# with the sending city and stock-keeping units, the category's property codes, the sale-
+# property swatches (one PNG, one JPEG) and the main pictures in both formats.
+CATEGORY_IDS = {"床上用品": 50008163, "枕头": 50008164, "毛巾浴巾": 50008165, "餐具": 50002768,
+                "水杯": 50002769, "收纳篮": 50016782, "香薰": 50020611}
+SWATCHES = [("1627207:28341", "红色", (200, 60, 60)), ("1627207:28340", "蓝色", (60, 90, 200))]
+SIZES = [("20509:28314", "S"), ("20509:28315", "M")]
+
+
+def property_ids(name, value):
+    digest = zlib.crc32(f"{name}".encode("utf-8"))
+    return 10000 + digest % 90000, 100000 + zlib.crc32(f"{name}:{value}".encode("utf-8")) % 900000
+
+
+def taobao_export_data(item):
+    item_id, title, price, categories, postage, properties, description, colour = item
+    quantity = 100 + item_id % 50
+    cid = CATEGORY_IDS[categories[-1]]
+    write_picture(f"{item_id}.jpg", jpeg(200, 200, framed(colour, 200)))
+    swatch_items = []
+    for n, (value, name, swatch_colour) in enumerate(SWATCHES):
+        kind = "png" if n == 0 else "jpg"
+        file = f"{item_id}_{n}.{kind}"
+        write_picture(file, png(40, 40, swatch_colour, swatch_colour) if kind == "png"
+                      else jpeg(40, 40, lambda x, y: swatch_colour))
+        swatch_items.append(f'<li data-value="{value}" title="{name}"><a href="#" style="background:'
+                            f'url(//{{{{HOST}}}}/img/{file}_30x30.jpg) center no-repeat;">'
+                            f'<span>{name}</span></a></li>')
+    size_items = "".join(f'<li data-value="{v}"><a href="#"><span>{n}</span></a><i>已选中</i></li>'
+                         for v, n in SIZES)
+    units = ",".join(f'";{c[0]};{s[0]};":{{"price":"{price}","stock":"{(item_id + i) % 7}",'
+                     f'"skuId":"{item_id}{i}"}}'
+                     for i, (c, s) in enumerate((c, s) for c in SWATCHES for s in SIZES))
+    write(f"taobao/sib_{item_id}.js",
+          f'{{"defaultModel":{{"deliveryDO":{{"sendCity":"{postage[0]}"}}}},"skuMap":{{{units}}}}}',
+          "application/javascript; charset=utf-8", route=f"/sib/{item_id}.htm", encoding="utf-8")
+    return f"""<div id="J_Pine" data-catid="{cid}"></div>
+<script>var detail = {{"wholeSibUrl":"//{{{{HOST}}}}/sib/{item_id}.htm"}};</script>
+<a id="J_LinkBuy" href="/buy.htm?old_quantity={quantity}&amp;item={item_id}">立刻购买</a>
+<ul id="J_UlThumb"><li><img data-src="//{{{{HOST}}}}/img/{item_id}.png_60x60.jpg"></li><li><img data-src="//{{{{HOST}}}}/img/{item_id}.jpg_60x60.jpg"></li></ul>
+<ul class="J_TSaleProp tb-clearfix tb-img" data-property="颜色分类">{"".join(swatch_items)}</ul>
+<ul class="J_TSaleProp tb-clearfix" data-property="尺码">{size_items}</ul>
+"""
+
+
+def property_answers():
+    by_cid = {}
+    for item in TAOBAO_ITEMS:
+        by_cid.setdefault(CATEGORY_IDS[item[3][-1]], []).extend(item[5])
+    for offer in ALIBABA_OFFERS:
+        by_cid.setdefault(ALIBABA_CATEGORY, []).extend(offer[5])
+    for cid, pairs in by_cid.items():
+        props = {}
+        for name, value in pairs:
+            props.setdefault(name, [])
+            if value not in props[name]:
+                props[name].append(value)
+        members = []
+        for name, values in props.items():
+            pid = property_ids(name, "")[0]
+            entries = ",".join(f'{{"name":"{v.replace("/", chr(92) + "/")}","vid":{property_ids(name, v)[1]}}}'
+                               for v in values)
+            members.append(f'{{"name":"{name}","pid":{pid},"values":[{entries}]}}')
+        write(f"props/{cid}.js", '{"props":[' + ",".join(members) + "]}",
+              "application/json; charset=utf-8",
+              route=f"/apitools/ajax_props.do?act=props&cid={cid}", encoding="utf-8")
+
+
+ALIBABA_CATEGORY = 1031910
+
+
+def alibaba_export_data(offer):
+    offer_id, colour = offer[0], offer[7]
+    write_picture(f"{offer_id}.jpg", jpeg(200, 200, framed(colour, 200)))
+    return (f'<div id="J_Pine" data-catid="{ALIBABA_CATEGORY}"></div>'
+            f'<script>var offer = {{"preview":"//{{{{HOST}}}}/img/{offer_id}.310x310"}};</script>\n')
+
 def taobao_item(item):
     item_id, title, price, categories, postage, properties, description, colour = item
     path = "".join(f'    <li><a href="#" title="{c}">{c}</a></li>\n' for c in categories)
@@ -138,7 +292,7 @@ g_config.dynamicScript("{{{{MARKET}}}}/desc/{item_id}.js");
 <div class="tb-notice">
   <a href="#" title="店铺公告">公告</a> 本店商品均为现货，{TAOBAO_SHOP}欢迎您。
 </div>
-<div id="attributes" class="attributes">
+{taobao_export_data(item)}<div id="attributes" class="attributes">
   <ul class="attributes-list">{attributes}</ul>
 </div>
 </body>
@@ -230,7 +384,7 @@ def alibaba_offer(offer):
 </div>
 <div class="service">售后<span class="x">服务</span><span class="y">说明</span><a href="#">查看</a></div>
 <div class="widget-custom offerdetail_common_serviceDesc"></div>
-</body>
+{alibaba_export_data(offer)}</body>
 </html>
 """, route=f"/offer/{offer_id}.html")
     html = f'<div>{description}<img src="{{{{MARKET}}}}/img/{offer_id}.png"></div>'
@@ -289,6 +443,7 @@ for offer in ALIBABA_OFFERS:
     alibaba_offer(offer)
 for number, ids in enumerate(ALIBABA_PAGES, 1):
     alibaba_page(number, ids)
+property_answers()
 
 with open(os.path.join(HERE, "routes.txt"), "w", encoding="utf-8") as f:
     f.write("# path and query<TAB>file below this folder<TAB>Content-Type\n")
