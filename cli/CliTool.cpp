@@ -176,8 +176,11 @@ bool CliTool::crawl(LinkEntry &entry, CliWindow &window, const QString &link, Li
         return false;
     // Items already in the list count as found: only a crawl that found nothing failed.
     if (window.offeredLinks() == offeredBefore) {
-        const QString reason = probeFailureReason(link.trimmed(), m_config.timeouts);
-        m_failures.add(link, reason.isEmpty() ? QStringLiteral("店铺中没有找到宝贝") : reason);
+        // The crawl reads pages other than the address itself, whose own status says little;
+        // only an unreachable host explains an empty shop.
+        const QString unreachable = probeLink(link.trimmed(), m_config.timeouts).networkError;
+        m_failures.add(link,
+                       unreachable.isEmpty() ? QStringLiteral("店铺中没有找到宝贝") : unreachable);
     }
     return true;
 }
@@ -263,7 +266,7 @@ void CliTool::reportHarvestFailures(const QStringList &links, int firstNewRow,
             m_failures.add(link, QStringLiteral("未采集：采集在前面失败的连接处停止"));
         } else {
             // A page that came back without a title is often an error page; the status says so.
-            const QString reason = probeFailureReason(link, m_config.timeouts);
+            const QString reason = probeLink(link, m_config.timeouts).reason();
             if (harvested != titleOfLink.cend())
                 m_failures.add(link, reason.isEmpty() ? QStringLiteral("没有找到标题") : reason);
             else

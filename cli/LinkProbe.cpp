@@ -32,12 +32,21 @@ QString reasonOfError(CURLcode code)
 
 } // namespace
 
-QString probeFailureReason(const QString &link, const WebTimeouts &timeouts)
+QString ProbeResult::reason() const
+{
+    if (!networkError.isEmpty())
+        return networkError;
+    if (status == 200)
+        return QString();
+    return QStringLiteral("HTTP 状态 %1").arg(status);
+}
+
+ProbeResult probeLink(const QString &link, const WebTimeouts &timeouts)
 {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
                                                                    &curl_easy_cleanup);
     if (!curl)
-        return QStringLiteral("网络错误");
+        return {QStringLiteral("网络错误")};
     const QByteArray url = link.toUtf8();
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
     // Addresses in the link list are fetched over http and https only.
@@ -51,10 +60,8 @@ QString probeFailureReason(const QString &link, const WebTimeouts &timeouts)
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, discardBody);
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK)
-        return reasonOfError(code);
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status == 200)
-        return QString();
-    return QStringLiteral("HTTP 状态 %1").arg(status);
+        return {reasonOfError(code)};
+    ProbeResult result;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    return result;
 }
