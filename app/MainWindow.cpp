@@ -6,6 +6,7 @@
 #include "app/UserDialogs.h"
 #include "app/editor/ItemEditor.h"
 #include "crawl/LinkEntry.h"
+#include "export/ExportRun.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
 #include "storage/PageCache.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> di
     createStatusBar();
     connectCommands();
     setUp(cachePath);
+    m_export = std::make_unique<ExportRun>(*m_table, *this, m_config, m_pageCache.get());
     // The editor writes into the table the window has just restored.
     m_editor = std::make_unique<ItemEditor>(*m_table);
 }
@@ -109,6 +111,7 @@ void MainWindow::shutDown()
     m_closing = true;
     m_harvest->stopWorkers(kShutdownWaitMs);
     m_linkEntry->stopWorkers(kShutdownWaitMs);
+    m_export->stop(kShutdownWaitMs);
     m_editor->hide();
     saveState();
 }
@@ -139,6 +142,7 @@ void MainWindow::connectCommands()
     connect(m_removeLinkButton, &QPushButton::clicked, this, &MainWindow::removeLink);
     connect(m_clearLinksButton, &QPushButton::clicked, this, &MainWindow::clearLinks);
     connect(m_startButton, &QPushButton::clicked, this, &MainWindow::startHarvest);
+    connect(m_exportButton, &QPushButton::clicked, this, &MainWindow::exportPackage);
     connect(m_selectAllButton, &QPushButton::clicked, this, &MainWindow::selectAllRows);
     connect(m_invertSelectionButton, &QPushButton::clicked, this, &MainWindow::invertSelection);
     connect(m_watermarkButton, &QPushButton::clicked, this, &MainWindow::applyWatermarkToSelected);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class ExportRun;
 class HarvestRun;
 class LinkEntry;
 class ItemEditor;
@@ -71,6 +72,7 @@ public:
     void setCountPanel(const QString &text) override;
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
+    void setExportProgress(int done, int total) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;
@@ -116,6 +118,7 @@ private:
     void selectAllRows();
     void invertSelection();
     void startHarvest();
+    void exportPackage();
     void addLink();
     void showLinkSample();
     void removeLink();
@@ -164,6 +167,8 @@ private:
     std::unique_ptr<HarvestRun> m_harvest;
     // Shop crawls; like the harvest, destroyed before the table and the link list.
     std::unique_ptr<LinkEntry> m_linkEntry;
+    // The export; like the harvest, destroyed before the table and the page cache it reads.
+    std::unique_ptr<ExportRun> m_export;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<ItemEditor> m_editor;
 

@@ -80,6 +80,15 @@ void MainWindow::setUpdateProgress(qint64 maximum, qint64 position)
     });
 }
 
+void MainWindow::setExportProgress(int done, int total)
+{
+    onUiThread([this, done, total] {
+        m_statusProgress->setVisible(total > 0);
+        m_statusProgress->setMaximum(std::max(total, 1));
+        m_statusProgress->setValue(done);
+    });
+}
+
 void MainWindow::setButtonsEnabled(bool idle)
 {
     onUiThread([this, idle] {

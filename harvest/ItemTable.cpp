@@ -205,6 +205,17 @@ QList<int> ItemTable::selectedRows() const
     return rows;
 }
 
+QList<quint64> ItemTable::selectedRowKeys() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<quint64> keys;
+    for (int r = 1; r < m_rows.size(); ++r) {
+        if (isSelectionMark(m_rows.at(r).cells.value(ColSelect)))
+            keys.append(m_rows.at(r).key);
+    }
+    return keys;
+}
+
 void ItemTable::removeRow(int row)
 {
     QMutexLocker order(&m_order);

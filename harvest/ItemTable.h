@@ -88,6 +88,8 @@ public:
     }
     // Selected data rows, in row order.
     QList<int> selectedRows() const;
+    // The keys of the selected data rows, in row order, taken in one step.
+    QList<quint64> selectedRowKeys() const;
     // Deletes data row r and renumbers the rows below; r < 1 or beyond the table does nothing.
     void removeRow(int row);
 

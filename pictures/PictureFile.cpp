@@ -5,6 +5,7 @@
 #include "pictures/Watermark.h"
 #include "storage/FileIO.h"
 #include "util/Platform.h"
+#include "web/WebClient.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,4 +30,14 @@ PictureFileResult writePictureFile(const QString &folder, const QString &fileNam
     if (!stamped.ok())
         return {path, stamped.error};
     return {path, writeFileAtomically(path, stamped.jpeg).error};
+}
+
+PictureFileResult savePictureFile(WebClient &client, const QString &folder, const QString &fileName,
+                                  const QString &address, const QString &watermarkText)
+{
+    const std::optional<QByteArray> bytes = client.fetchBytes(address);
+    if (!bytes)
+        return {platform::joinPath(folder, fileName),
+                QStringLiteral("无法下载图片“%1”").arg(address)};
+    return writePictureFile(folder, fileName, *bytes, watermarkText);
 }

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class WebClient;
+
 struct [[nodiscard]] PictureFileResult
 {
     QString path;  // the file written, also on failure the one that was meant
@@ -19,3 +21,9 @@ struct [[nodiscard]] PictureFileResult
 // same name leave one complete picture. A name that would lead outside the folder is refused.
 PictureFileResult writePictureFile(const QString &folder, const QString &fileName,
                                    QByteArrayView bytes, const QString &watermarkText);
+
+// Fetches the picture at address with the client (http and https only, the picture body limit,
+// an answer whose status is not a success fails) and writes it through writePictureFile. A
+// failed fetch leaves the folder and any earlier file of that name as they were.
+PictureFileResult savePictureFile(WebClient &client, const QString &folder, const QString &fileName,
+                                  const QString &address, const QString &watermarkText);

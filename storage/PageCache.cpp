@@ -240,17 +240,20 @@ QString PageCache::fetchCached(WebClient &client, const QString &address)
         key = encipherBytes(toCodePage936(address), password, kKeySizeCode);
         QMutexLocker lock(&m_mutex);
         if (!m_store)
-            return {};
+            return client.fetchText(address);
         Step step(m_store->find.get());
         step.bind(1, key);
         if (step.next())
             return fromCodePage936(decipherBytes(step.column(0), password, kKeySizeCode));
     } catch (const std::exception &) {
-        return {};
+        return client.fetchText(address);
     }
 
     // Fetched outside the lock: the UI thread's purge must not wait for the marketplace.
     const QString answer = client.fetchText(address);
+    // One failed fetch must not stand for the address until the row is purged.
+    if (answer.isEmpty() || answer == kFetchError)
+        return answer;
     try {
         const QByteArray memo =
             encipherBytes(toCodePage936(answer), toCodePage936(m_password), kKeySizeCode);

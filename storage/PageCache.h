@@ -21,7 +21,7 @@ class WebClient;
 // network fetch of a lookup runs outside the lock, so a slow marketplace never holds up the UI
 // thread's purge.
 //
-// Failures never stop the caller: with no usable store, lookups give the empty text.
+// Failures never stop the caller: with no usable store, lookups fetch without keeping.
 class PageCache
 {
 public:
@@ -57,8 +57,9 @@ public:
     QString lastError() const;
 
     // The answer for the address: from its stored row when there is one, otherwise fetched with
-    // client.fetchText and stored, whatever it is ("error" and the empty page included). Never
-    // raises; with no usable store the result is the empty text.
+    // client.fetchText and stored when it is usable: a failed fetch ("error") or an empty answer
+    // is returned but not kept, so the next lookup asks again. Never raises; with no usable
+    // store every lookup is fetched.
     QString fetchCached(WebClient &client, const QString &address);
 
     // Deletes every row stored before the cut-off; on failure shows failureMessage and deletes

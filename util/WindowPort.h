@@ -24,6 +24,13 @@ public:
     virtual void setCountPanel(const QString &text) = 0;
     virtual void setButtonCaption(CommandButton button, const QString &caption) = 0;
     virtual void setUpdateProgress(qint64 maximum, qint64 position) = 0;
+    // The export's progress in the status bar: rows done of rows to export; a total of 0 hides
+    // it. A window without a progress display ignores it.
+    virtual void setExportProgress(int done, int total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
 
     // SetButtonsEnabled: true for the idle state, false for the busy state.
     virtual void setButtonsEnabled(bool idle) = 0;

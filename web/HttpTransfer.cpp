@@ -234,5 +234,6 @@ std::optional<HttpReply> HttpTransfer::get(const QString &url, const QList<QByte
     if (curl_easy_getinfo(d->easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
         contentType)
         reply.contentType = contentType;
+    curl_easy_getinfo(d->easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
     return reply;
 }

@@ -10,12 +10,13 @@
 #include <memory>
 #include <optional>
 
-// One answer as it came off the wire: the body bytes and the Content-Type header (empty when
-// the server sent none). The status code is deliberately absent: no caller looks at it.
+// One answer as it came off the wire: the body bytes, the Content-Type header (empty when the
+// server sent none) and the HTTP status code of the last answer (0 for a file:// address).
 struct HttpReply
 {
     QByteArray body;
     QByteArray contentType;
+    long status = 0;
 };
 
 // How one request may go: whether it follows redirects (over http and https only, always),

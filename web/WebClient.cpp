@@ -109,5 +109,9 @@ QString WebClient::fetchVendorText(const QString &url)
 std::optional<QByteArray> WebClient::fetchBytes(const QString &url)
 {
     // Picture addresses come from pages: over http and https only.
-    return d->byteFetch(url, {.followRedirects = true, .bodyLimit = d->limits.pictureBytes});
+    std::optional<HttpReply> reply =
+        d->transfer.get(url, {}, {.followRedirects = true, .bodyLimit = d->limits.pictureBytes});
+    if (!reply || reply->status < 200 || reply->status > 299)
+        return std::nullopt;
+    return std::move(reply->body);
 }

@@ -15,8 +15,8 @@
 inline const QString kFetchError = QStringLiteral("error");
 
 // The web client: synchronous GETs for one piece of work on one thread. Text fetches never raise:
-// any failure gives kFetchError. Redirects are not followed by text fetches and the status code is
-// never looked at: a 404 or 302 answer's own body comes back like any page. Every address is
+// any failure gives kFetchError. Redirects are not followed by text fetches and their status code
+// is never looked at: a 404 or 302 answer's own body comes back like any page. Every address is
 // fetched over http or https only, but for fetchVendorText; every body has the limit of its kind
 // (text fetches: pages, fetchBytes: pictures), and a longer one is a failed fetch.
 class WebClient
@@ -40,7 +40,8 @@ public:
     // declares; "error" on failure. The one fetch that may read a file:// address, so it is
     // never given an address taken from a page.
     QString fetchVendorText(const QString &url);
-    // Pictures: a GET with redirects followed, the body byte for byte; no value on any failure.
+    // Pictures: a GET with redirects followed, the body byte for byte; no value on any failure,
+    // an answer whose status is not a success (2xx) included: an error page is no picture.
     std::optional<QByteArray> fetchBytes(const QString &url);
 
 private:

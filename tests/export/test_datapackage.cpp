@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "export/DataPackage.h"
+#include "tests/support/PackageReader.h"
 #include "util/Config.h"
 
 #include <QDir>
@@ -12,59 +13,6 @@
 Q_DECLARE_METATYPE(PackageRow)
 
 namespace {
-
-// Reads a package the way the upload tool does, written here without the writer's help: UTF-16
-// little endian after FF FE, lines ended by a line feed, no carriage return anywhere. Gives the
-// lines without their line feeds, or nothing when the bytes break that form.
-std::optional<QStringList> packageLines(const QByteArray &bytes)
-{
-    if (bytes.size() % 2 != 0 || !bytes.startsWith("\xFF\xFE"))
-        return std::nullopt;
-    QString text;
-    for (qsizetype i = 2; i < bytes.size(); i += 2)
-        text += QChar(char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8));
-    if (text.contains(u'\r') || !text.endsWith(u'\n'))
-        return std::nullopt;
-    QStringList lines = text.split(u'\n');
-    lines.removeLast();
-    return lines;
-}
-
-// Splits one data line at its tabs; a field that begins with a double quote runs to its closing
-// quote, a doubled quote inside standing for one. Nothing when a quoted field is broken.
-std::optional<QStringList> readFields(const QString &line)
-{
-    QStringList fields;
-    qsizetype i = 0;
-    while (true) {
-        QString field;
-        if (i < line.size() && line[i] == u'"') {
-            for (++i;; ++i) {
-                if (i >= line.size())
-                    return std::nullopt;
-                if (line[i] == u'"') {
-                    if (i + 1 < line.size() && line[i + 1] == u'"') {
-                        field += u'"';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += line[i];
-            }
-            if (i < line.size() && line[i] != u'\t')
-                return std::nullopt;
-        } else {
-            while (i < line.size() && line[i] != u'\t')
-                field += line[i++];
-        }
-        fields.append(field);
-        if (i >= line.size())
-            return fields;
-        ++i;
-    }
-}
 
 // The one data line of a package holding the row alone, read back into its fields.
 QStringList writtenFields(const QString &rowTemplate, const PackageRow &row)

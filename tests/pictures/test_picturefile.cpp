@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "pictures/PictureFile.h"
 #include "pictures/PictureNames.h"
+#include "tools/market/MarketServer.h"
+#include "util/Config.h"
+#include "util/DigitsAndDigest.h"
+#include "web/WebClient.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -59,7 +63,22 @@ private slots:
     void folderThatCannotBeCreated();
     void longestNameIsWritable();
     void concurrentWritersLeaveOneWholePicture();
+    void savesFetchedPicture_data();
+    void savesFetchedPicture();
+    void failedFetchSavesNothing_data();
+    void failedFetchSavesNothing();
+
+private:
+    Config webConfig() const;
 };
+
+Config TestPictureFile::webConfig() const
+{
+    Config config = Config::defaults();
+    config.timeouts = {2000, 2000, 2000, 2000};
+    config.bodyLimits.pictureBytes = 100000;
+    return config;
+}
 
 void TestPictureFile::writes_data()
 {
@@ -175,6 +194,97 @@ void TestPictureFile::concurrentWritersLeaveOneWholePicture()
         writer.waitForFinished();
     QVERIFY(pictures.contains(readFile(folder + "/b.jpg")));
     QCOMPARE(entries(folder), QStringList{"b.jpg"});
+}
+
+void TestPictureFile::savesFetchedPicture_data()
+{
+    QTest::addColumn<QString>("watermark");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("no watermark: the png as served") << "" << QByteArray("png");
+    QTest::newRow("watermark: a jpeg under the .tbi name") << "旗舰店" << QByteArray("jpeg");
+}
+
+void TestPictureFile::savesFetchedPicture()
+{
+    QFETCH(QString, watermark);
+    QFETCH(QByteArray, format);
+    market::MarketServer server;
+    QVERIFY(server.start());
+    market::Route picture;
+    picture.contentType = "image/png";
+    picture.body = pngPicture();
+    server.route("/img/b.png", picture);
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("QRD_1");
+    const QString address = server.url("/img/b.png");
+    const QString name = md5HexOfText(address).toLower() + ".tbi";
+    WebClient client(webConfig());
+
+    // The folder is made by the first picture, and again by a later one after it was removed.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(QDir(folder).removeRecursively());
+        const PictureFileResult result = savePictureFile(client, folder, name, address, watermark);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.path, folder + u'/' + name);
+        const QByteArray written = readFile(result.path);
+        if (watermark.isEmpty())
+            QCOMPARE(written, picture.body);
+        QBuffer buffer(const_cast<QByteArray *>(&written));
+        QCOMPARE(QImageReader(&buffer).format(), format);
+        QCOMPARE(entries(folder), QStringList{name});
+    }
+}
+
+void TestPictureFile::failedFetchSavesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("error page (404)") << "/gone.jpg"
+                                      << "";
+    QTest::newRow("server error with picture bytes (500)") << "/error.png"
+                                                           << "";
+    QTest::newRow("body over the picture limit") << "/huge.jpg"
+                                                 << "";
+    QTest::newRow("local file") << ""
+                                << "file:///etc/hostname";
+    QTest::newRow("no scheme") << ""
+                               << "//127.0.0.1/b.jpg";
+}
+
+void TestPictureFile::failedFetchSavesNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, address);
+    market::MarketServer server;
+    QVERIFY(server.start());
+    market::Route gone;
+    gone.status = 404;
+    gone.body = "<html>404 Not Found</html>";
+    server.route("/gone.jpg", gone);
+    market::Route error;
+    error.status = 500;
+    error.contentType = "image/png";
+    error.body = pngPicture();
+    server.route("/error.png", error);
+    market::Route huge;
+    huge.contentType = "image/jpeg";
+    huge.body = QByteArray(webConfig().bodyLimits.pictureBytes + 1, 'j');
+    server.route("/huge.jpg", huge);
+    if (address.isEmpty())
+        address = server.url(path);
+
+    QTemporaryDir scratch;
+    writeFile(scratch.filePath("b.jpg"), "earlier picture");
+    WebClient client(webConfig());
+    for (const QString &watermark : {QString(), QStringLiteral("店")}) {
+        const PictureFileResult result =
+            savePictureFile(client, scratch.path(), "b.jpg", address, watermark);
+        QVERIFY(!result.ok());
+        QVERIFY(
+            !savePictureFile(client, scratch.filePath("ROW"), "b.jpg", address, watermark).ok());
+    }
+    QCOMPARE(readFile(scratch.filePath("b.jpg")), QByteArray("earlier picture"));
+    QCOMPARE(entries(scratch.path()), QStringList{"b.jpg"});
 }
 
 QTEST_MAIN(TestPictureFile)

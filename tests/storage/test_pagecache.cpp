@@ -49,8 +49,8 @@ private slots:
 
     void firstStartCreatesStore();
     void sameAddressFetchedOnce();
-    void everyAnswerIsStored_data();
-    void everyAnswerIsStored();
+    void answersKeptWhenUsable_data();
+    void answersKeptWhenUsable();
     void rowsOlderThanCutOffArePurged_data();
     void rowsOlderThanCutOffArePurged();
     void storeOfAnotherPasswordFindsNothing();
@@ -133,23 +133,24 @@ void TestPageCache::sameAddressFetchedOnce()
     QVERIFY(!file.contains("7777777777"));
 }
 
-void TestPageCache::everyAnswerIsStored_data()
+void TestPageCache::answersKeptWhenUsable_data()
 {
     QTest::addColumn<market::Route>("route");
     QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("requests");
     market::Route dropped;
     dropped.body = QByteArray(1000, 'x');
     dropped.dropMidBody = true;
-    QTest::newRow("failed fetch") << dropped << kFetchError;
+    QTest::newRow("failed fetch, asked again") << dropped << kFetchError << 2;
     market::Route empty;
-    QTest::newRow("empty page") << empty << QString();
+    QTest::newRow("empty page, asked again") << empty << QString() << 2;
     market::Route missing;
     missing.status = 404;
     missing.body = "not here";
-    QTest::newRow("not found page") << missing << "not here";
+    QTest::newRow("not found page, kept") << missing << "not here" << 1;
 }
 
-void TestPageCache::everyAnswerIsStored()
+void TestPageCache::answersKeptWhenUsable()
 {
     QFETCH(market::Route, route);
     QFETCH(QString, answer);
@@ -157,9 +158,10 @@ void TestPageCache::everyAnswerIsStored()
     auto cache = makeCache();
     QVERIFY(cache->open(m_path));
     WebClient client(testConfig());
+    QFETCH(int, requests);
     QCOMPARE(cache->fetchCached(client, url("/answer")), answer);
     QCOMPARE(cache->fetchCached(client, url("/answer")), answer);
-    QCOMPARE(m_server.requestCount("/answer"), 1);
+    QCOMPARE(m_server.requestCount("/answer"), requests);
 }
 
 void TestPageCache::rowsOlderThanCutOffArePurged_data()
@@ -215,8 +217,8 @@ void TestPageCache::unusableStore_data()
     QTest::newRow("written by a later version") << true;
 }
 
-// The program goes on without a cache: lookups give the empty text, the file is left alone, and
-// the clear command says it failed.
+// The program goes on without a cache: lookups are fetched every time, the file is left alone,
+// and the clear command says it failed.
 void TestPageCache::unusableStore()
 {
     QFETCH(bool, laterVersion);
@@ -235,8 +237,9 @@ void TestPageCache::unusableStore()
     QVERIFY(!cache->lastError().isEmpty());
     QCOMPARE(m_messages, QStringList());
     WebClient client(testConfig());
-    QCOMPARE(cache->fetchCached(client, url("/props")), QString());
-    QCOMPARE(m_server.requestCount("/props"), 0);
+    QCOMPARE(cache->fetchCached(client, url("/props")), "{\"props\":[\"颜色\"]}");
+    QCOMPARE(cache->fetchCached(client, url("/props")), "{\"props\":[\"颜色\"]}");
+    QCOMPARE(m_server.requestCount("/props"), 2);
     QVERIFY(!cache->clearTemporaryData());
     QCOMPARE(m_messages, QStringList{PageCache::kClearFailed});
     QCOMPARE(readBytes(m_path), before);
@@ -248,7 +251,7 @@ void TestPageCache::storeThatCannotBeCreated()
     QVERIFY(!cache->open(m_dir->filePath("no such folder/DB.sqlite")));
     QCOMPARE(m_messages, QStringList{PageCache::kCreateFailed});
     WebClient client(testConfig());
-    QCOMPARE(cache->fetchCached(client, url("/props")), QString());
+    QCOMPARE(cache->fetchCached(client, url("/props")), "{\"props\":[\"颜色\"]}");
 }
 
 // The export worker looks up while the UI thread purges. The worker's rows are stored in 2015,

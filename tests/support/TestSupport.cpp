@@ -57,6 +57,11 @@ void RecordingWindow::setUpdateProgress(qint64 maximum, qint64 position)
     record(QStringLiteral("progress %1 %2").arg(maximum).arg(position));
 }
 
+void RecordingWindow::setExportProgress(int done, int total)
+{
+    record(QStringLiteral("export %1/%2").arg(done).arg(total));
+}
+
 void RecordingWindow::setButtonsEnabled(bool idle)
 {
     record(idle ? QStringLiteral("idle") : QStringLiteral("busy"));

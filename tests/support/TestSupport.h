@@ -16,7 +16,7 @@ QByteArray fixtureBytes(const QString &name);
 
 // A WindowPort that carries out every call at once on the calling thread and records it.
 // events() lists the calls in the order they happened, e.g. "busy", "idle",
-// "caption Button6 开始搜索", "count 发现了[3]个宝贝！", "log ...", "clearlog".
+// "caption Button6 开始搜索", "count 发现了[3]个宝贝！", "log ...", "clearlog", "export 1/2".
 class RecordingWindow : public WindowPort
 {
 public:
@@ -25,6 +25,7 @@ public:
     void setCountPanel(const QString &text) override;
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
+    void setExportProgress(int done, int total) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;

@@ -127,8 +127,8 @@ private slots:
     void cleanup();
     void failuresGiveError_data();
     void failuresGiveError();
-    void statusIsIgnored_data();
-    void statusIsIgnored();
+    void statusIsIgnoredByTextFetches_data();
+    void statusIsIgnoredByTextFetches();
     void redirectIsNotFollowedByTextFetches();
     void bodyDecodedByDeclaredCharset_data();
     void bodyDecodedByDeclaredCharset();
@@ -204,14 +204,14 @@ void TestWebClient::failuresGiveError()
     QCOMPARE(textFetches()[fetch].second(tc, url), kFetchError);
 }
 
-void TestWebClient::statusIsIgnored_data()
+void TestWebClient::statusIsIgnoredByTextFetches_data()
 {
     QTest::addColumn<int>("status");
     QTest::newRow("404 page") << 404;
     QTest::newRow("500 page") << 500;
 }
 
-void TestWebClient::statusIsIgnored()
+void TestWebClient::statusIsIgnoredByTextFetches()
 {
     QFETCH(int, status);
     Route route;
@@ -222,6 +222,8 @@ void TestWebClient::statusIsIgnored()
     for (const auto &[name, fetch] : textFetches())
         QCOMPARE(fetch(tc, m_server->url(QStringLiteral("/gone.htm"))),
                  QStringLiteral("<html><title>页面不存在</title></html>"));
+    // An error page served for a picture is no picture.
+    QVERIFY(!tc.fetchBytes(m_server->url(QStringLiteral("/gone.htm"))));
 }
 
 void TestWebClient::redirectIsNotFollowedByTextFetches()
@@ -403,7 +405,8 @@ void TestWebClient::addressEncoding()
     QFETCH(QByteArray, query);
     WebClient tc(config());
     tc.fetchText(m_server->url(pathAndQuery));
-    QVERIFY(tc.fetchBytes(m_server->url(pathAndQuery)));
+    // No route: the server answers 404, which the byte fetch refuses after sending the request.
+    QVERIFY(!tc.fetchBytes(m_server->url(pathAndQuery)));
     const QList<market::RecordedRequest> requests = m_server->requests();
     QCOMPARE(requests.size(), 2);
     for (const market::RecordedRequest &request : requests) {
