@@ -59,6 +59,16 @@ const QList<CommandSyntax> &syntaxes()
          true,
          QStringLiteral("用法：quorvel-cli select all|none|行号\n"
                         "设置选中标记：all 全选，none 全不选，或只选中所列的行，例如 1,3-7。\n")},
+        {QStringLiteral("export"),
+         {QStringLiteral("out"), QStringLiteral("source")},
+         {QStringLiteral("no-pictures"), QStringLiteral("no-properties")},
+         false,
+         QStringLiteral("用法：quorvel-cli export --out 目录 [--no-pictures] [--no-properties]\n"
+                        "把选中的商品导出为数据包（如同“导出CSV”），并输出数据包的路径。\n"
+                        "  --out            数据包存放的目录（没有时建立）\n"
+                        "  --no-pictures    不下载商品主图\n"
+                        "  --no-properties  不下载商品属性\n"
+                        "  --source         数据来源，默认为上次保存的选择\n")},
     };
     return list;
 }
@@ -145,13 +155,14 @@ QString cliHelp(const QString &command)
     if (const CommandSyntax *syntax = syntaxOf(command))
         return syntax->help + u'\n' + kCommonOptions;
     return QStringLiteral("用法：quorvel-cli [选项] 命令 [参数]\n"
-                          "不用窗口完成采集：加入连接、采集宝贝、查看和选中商品。\n\n"
+                          "不用窗口完成采集：加入连接、采集宝贝、查看和选中商品、导出数据包。\n\n"
                           "命令：\n"
                           "  add       加入宝贝连接，或采集店铺中的宝贝连接\n"
                           "  links     列出或清空连接列表\n"
                           "  harvest   采集连接列表中的宝贝到商品表格\n"
                           "  list      输出商品表格（tsv 或 json）\n"
-                          "  select    设置选中标记\n\n") +
+                          "  select    设置选中标记\n"
+                          "  export    把选中的商品导出为数据包\n\n") +
            kCommonOptions +
            QStringLiteral(
                "\n“quorvel-cli 命令 --help”显示命令的帮助。\n"

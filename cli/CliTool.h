@@ -43,6 +43,7 @@ private:
     int harvest();
     int listItems();
     int selectRows();
+    int exportPackage();
 
     int usageError(const QString &reason) const;
     std::optional<DataSource> chosenSource(QString *error) const;

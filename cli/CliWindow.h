@@ -11,7 +11,7 @@
 class LinkList;
 
 // What the workers ask of "the window" when there is none: the link list is the command's own,
-// the watermark is the saved one, the check-box options are off. Callable from any thread; the
+// the watermark is the saved one, the title-with-price option is off. Callable from any thread; the
 // run log, the count panel and the end of a piece of work reach the command's thread as queued
 // signals.
 class CliWindow : public QObject, public WindowPort
@@ -30,9 +30,23 @@ public:
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;
     QString watermarkText() override { return m_watermark; }
-    bool skipMainPictures() override { return false; }
-    bool skipProperties() override { return false; }
+    void setExportProgress(int done, int total) override { emit exportProgress(done, total); }
+    bool skipMainPictures() override { return m_skipPictures; }
+    bool skipProperties() override { return m_skipProperties; }
     bool titleWithPrice() override { return false; }
+
+    // The export's options; set before a worker starts.
+    void setExportOptions(bool skipPictures, bool skipProperties)
+    {
+        m_skipPictures = skipPictures;
+        m_skipProperties = skipProperties;
+    }
+
+    // A picture that could not be saved; any thread.
+    void reportPictureFailure(const QString &address, const QString &reason)
+    {
+        emit pictureFailed(address, reason);
+    }
 
     // How many item links the crawls have found, new or already listed.
     int offeredLinks() const { return m_offered; }
@@ -40,6 +54,8 @@ public:
 signals:
     void runLogLine(const QString &line);
     void countPanel(const QString &text);
+    void exportProgress(int done, int total);
+    void pictureFailed(const QString &address, const QString &reason);
     // A crawl or a harvest has given "the window" back.
     void becameIdle();
 
@@ -47,4 +63,6 @@ private:
     LinkList &m_links;
     const QString m_watermark;
     std::atomic<int> m_offered{0};
+    bool m_skipPictures = false;
+    bool m_skipProperties = false;
 };

@@ -32,7 +32,8 @@ ProgressDisplay::ProgressDisplay(Style style, QString label, FILE *out)
 
 void ProgressDisplay::update(int done, int total)
 {
-    if (m_style == Style::Quiet || done == m_lastDone)
+    // A total of 0 is the end of a run that hides its progress: nothing to show.
+    if (m_style == Style::Quiet || done == m_lastDone || total <= 0)
         return;
     m_lastDone = done;
     if (m_style == Style::PlainLines) {

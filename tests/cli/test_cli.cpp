@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The real quorvel-cli program against the demo marketplace on 127.0.0.1, with no display.
 #include "storage/WorkingFolderLock.h"
+#include "tests/support/PackageReader.h"
 #include "tools/market/demo/DemoMarket.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +43,7 @@ private slots:
     void initTestCase();
     void init();
     void crawlHarvestListAndSelectAShop();
+    void exportWritesThePackageOfTheSelectedRows();
     void failedLinksAreReportedWithTheirReason();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
@@ -73,6 +77,25 @@ void TestCli::initTestCase()
     missing.status = 404;
     missing.body = "<html><body>没有这个宝贝</body></html>";
     m_demo.server().route(QStringLiteral("/gone.htm"), missing);
+
+    // An item with two pictures in the layout the export reads; the second one is missing.
+    market::Route pictured;
+    pictured.body = "<html><head><title>红色围巾-淘宝网</title></head><body>"
+                    "<img data-src=\"" +
+                    m_demo.server().url(QStringLiteral("/pic/1.png_60x60.jpg")).toUtf8() +
+                    "\"><img data-src=\"" +
+                    m_demo.server().url(QStringLiteral("/pic/gone.png_60x60.jpg")).toUtf8() +
+                    "\"></body></html>";
+    m_demo.server().route(QStringLiteral("/pictured.htm"), pictured);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    image.save(&png, "PNG");
+    market::Route picture;
+    picture.contentType = "image/png";
+    picture.body = png.data();
+    m_demo.server().route(QStringLiteral("/pic/1.png"), picture);
 
     Config config = m_demo.config();
     config.timeouts = {2000, 2000, 5000, 5000};
@@ -182,6 +205,49 @@ void TestCli::crawlHarvestListAndSelectAShop()
 
     QCOMPARE(run({"links", "--clear"}).exitCode, 0);
     QCOMPARE(run({"links"}).out, QString());
+}
+
+void TestCli::exportWritesThePackageOfTheSelectedRows()
+{
+    const QString pictured = m_demo.server().url(QStringLiteral("/pictured.htm?id=9"));
+    const QString plain = m_demo.server().url(QStringLiteral("/item.htm?id=1001"));
+    QCOMPARE(run({"add", plain, pictured}).exitCode, 0);
+    QCOMPARE(run({"harvest", "--quiet"}).exitCode, 0);
+    QCOMPARE(run({"select", "2"}).exitCode, 0);
+
+    const QString out = QDir(m_home).filePath(QStringLiteral("out"));
+    const QString report = QDir(m_home).filePath(QStringLiteral("report.json"));
+    const Finished exported = run({"export", "--out", out, "--report", report});
+    // The missing picture is a failure; the package is written all the same.
+    QCOMPARE(exported.exitCode, 1);
+    const QString package = exported.out.trimmed();
+    QVERIFY2(package.startsWith(out) && package.endsWith(QStringLiteral(".csv")),
+             qPrintable(exported.out + exported.err));
+    QFile file(package);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<QStringList> lines = packageLines(file.readAll());
+    QVERIFY(lines);
+    QCOMPARE(lines->size(), 4); // three header lines and the one selected row
+    QVERIFY2(lines->last().contains(QStringLiteral("红色围巾")), qPrintable(lines->last()));
+    const QString pictureFolder = package.chopped(4);
+    QCOMPARE(QDir(pictureFolder).entryList({QStringLiteral("*.tbi")}, QDir::Files).size(), 1);
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray failures =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("failures").toArray();
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.at(0).toObject().value("link").toString(),
+             m_demo.server().url(QStringLiteral("/pic/gone.png")));
+
+    // Without pictures nothing is fetched and nothing fails.
+    QTest::qWait(5); // the package name carries the time in milliseconds
+    const Finished withoutPictures = run({"export", "--out", out, "--no-pictures", "--quiet"});
+    QCOMPARE(withoutPictures.exitCode, 0);
+    QCOMPARE(QDir(withoutPictures.out.trimmed().chopped(4))
+                 .entryList({QStringLiteral("*.tbi")}, QDir::Files)
+                 .size(),
+             0);
 }
 
 void TestCli::failedLinksAreReportedWithTheirReason()
