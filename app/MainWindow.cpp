@@ -9,6 +9,7 @@
 #include "export/ExportRun.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
+#include "pictures/PictureDownload.h"
 #include "storage/PageCache.h"
 #include "util/Platform.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -37,7 +39,8 @@ MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> di
       m_dialogs(dialogs ? std::move(dialogs) : std::make_shared<ModalDialogs>()),
       m_table(std::make_unique<ItemTable>()),
       m_harvest(std::make_unique<HarvestRun>(*m_table, *this, m_config)),
-      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this, m_config))
+      m_linkEntry(std::make_unique<LinkEntry>(m_links, *this, m_config)),
+      m_pictures(std::make_unique<PictureDownload>(*m_table, *this, m_config))
 {
     // The pictures live in the windows library; a static library needs them registered.
     Q_INIT_RESOURCE(icons);
@@ -112,6 +115,7 @@ void MainWindow::shutDown()
     m_harvest->stopWorkers(kShutdownWaitMs);
     m_linkEntry->stopWorkers(kShutdownWaitMs);
     m_export->stop(kShutdownWaitMs);
+    m_pictures->stopWorkers(kShutdownWaitMs);
     m_editor->hide();
     saveState();
 }
@@ -148,6 +152,9 @@ void MainWindow::connectCommands()
     connect(m_watermarkButton, &QPushButton::clicked, this, &MainWindow::applyWatermarkToSelected);
     connect(m_clearTemporaryButton, &QPushButton::clicked, this, &MainWindow::clearTemporaryFiles);
     connect(m_replaceTitlesButton, &QPushButton::clicked, this, &MainWindow::replaceTitlesFromFile);
+    connect(m_picturesButton, &QPushButton::clicked, this, &MainWindow::downloadPictures);
+    connect(m_pictures.get(), &PictureDownload::progress, this, &MainWindow::showPictureProgress);
+    connect(m_pictures.get(), &PictureDownload::finished, m_statusProgress, &QWidget::hide);
 
     connect(m_itemView, &ItemTableView::currentCellChosen, this, &MainWindow::followCurrentRow);
     connect(m_itemView, &ItemTableView::doubleClickedRow, this, &MainWindow::openItemLink);

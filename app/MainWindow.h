@@ -16,6 +16,7 @@
 class ExportRun;
 class HarvestRun;
 class LinkEntry;
+class PictureDownload;
 class ItemEditor;
 class ItemTable;
 class UserDialogs;
@@ -137,6 +138,10 @@ private:
     void deleteCurrentRow();
     bool isItemRow(int row) const;
 
+    // The picture download of the selected rows.
+    void downloadPictures();
+    void showPictureProgress(int saved, int failed, int found);
+
     // Batch edits.
     void applyWatermarkToSelected();
     void replaceTitlesFromFile();
@@ -169,6 +174,8 @@ private:
     std::unique_ptr<LinkEntry> m_linkEntry;
     // The export; like the harvest, destroyed before the table and the page cache it reads.
     std::unique_ptr<ExportRun> m_export;
+    // Picture downloads; like the harvest, destroyed before the table.
+    std::unique_ptr<PictureDownload> m_pictures;
     // The item editor: a window of its own, created hidden after the main window.
     std::unique_ptr<ItemEditor> m_editor;
 

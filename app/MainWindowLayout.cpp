@@ -212,7 +212,8 @@ void MainWindow::createStatusBar()
     m_statusPanels[1]->setText(QStringLiteral("进度条说明："));
     m_statusPanels[3]->setText(QStringLiteral("版本2015年1月2日10:30:02"));
 
-    // The progress panel hosts m_statusProgress over its whole area; no command shows it.
+    // The progress panel hosts m_statusProgress over its whole area; the picture download shows
+    // it while it runs.
     m_statusProgress = new QProgressBar(m_statusPanels[2]);
     m_statusProgress->setObjectName(QStringLiteral("ProgressBar1"));
     auto *host = new QHBoxLayout(m_statusPanels[2]);

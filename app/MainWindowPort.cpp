@@ -66,7 +66,17 @@ void MainWindow::setCountPanel(const QString &text)
 void MainWindow::setButtonCaption(CommandButton button, const QString &caption)
 {
     onUiThread([this, button, caption] {
-        (button == CommandButton::StartHarvest ? m_startButton : m_exportButton)->setText(caption);
+        switch (button) {
+        case CommandButton::StartHarvest:
+            m_startButton->setText(caption);
+            break;
+        case CommandButton::Export:
+            m_exportButton->setText(caption);
+            break;
+        case CommandButton::DownloadPictures:
+            m_picturesButton->setText(caption);
+            break;
+        }
     });
 }
 

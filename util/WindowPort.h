@@ -6,8 +6,9 @@
 // The window's command buttons whose caption a worker changes while it runs.
 enum class CommandButton
 {
-    StartHarvest, // "开始搜索"
-    Export,       // "导出CSV"
+    StartHarvest,     // "开始搜索"
+    Export,           // "导出CSV"
+    DownloadPictures, // "下载图片"
 };
 
 // Everything a worker may ask of the main window. Every operation may be called from any

@@ -48,7 +48,8 @@ void RecordingWindow::setButtonCaption(CommandButton button, const QString &capt
 {
     // Recorded under the control's object name, as the tests name the buttons.
     const QString buttonName = button == CommandButton::StartHarvest ? QStringLiteral("Button6")
-                                                                     : QStringLiteral("Button9");
+                               : button == CommandButton::Export     ? QStringLiteral("Button9")
+                                                                     : QStringLiteral("Button10");
     record(QStringLiteral("caption ") + buttonName + u' ' + caption);
 }
 

@@ -90,6 +90,9 @@ struct MarketServer::Impl
     QHash<QByteArray, PathRoutes> routes;
     QString folder;
     QList<RecordedRequest> recorded;
+    // Requests being answered now, and the most there were at one moment.
+    std::atomic<int> inFlight = 0;
+    std::atomic<int> mostInFlight = 0;
 
     // Delayed answers wait on this so that stop() does not wait them out.
     std::mutex stopMutex;
@@ -232,6 +235,15 @@ void MarketServer::Impl::answer(const Route &route, httplib::Response &response)
 void MarketServer::Impl::handle(const httplib::Request &request, httplib::Response &response)
 {
     handledOnThisThread = true;
+    const int nowInFlight = ++inFlight;
+    int most = mostInFlight;
+    while (nowInFlight > most && !mostInFlight.compare_exchange_weak(most, nowInFlight)) {
+    }
+    struct LeaveFlight
+    {
+        std::atomic<int> &count;
+        ~LeaveFlight() { --count; }
+    } leave{inFlight};
     const auto [path, query] = splitTarget(request.target);
     record(request, path, query);
 
@@ -382,6 +394,12 @@ void MarketServer::clearRequests()
 {
     QMutexLocker lock(&d->mutex);
     d->recorded.clear();
+    d->mostInFlight = 0;
+}
+
+int MarketServer::mostRequestsAtOnce() const
+{
+    return d->mostInFlight;
 }
 
 } // namespace market

@@ -71,7 +71,11 @@ public:
     QList<RecordedRequest> requests() const;
     // Requests whose path (and query, when given) equals pathAndQuery.
     int requestCount(const QString &pathAndQuery) const;
+    // Also starts mostRequestsAtOnce afresh.
     void clearRequests();
+    // The most requests the server was answering at one moment: a client that keeps one
+    // connection per worker has at most this many connections busy at once.
+    int mostRequestsAtOnce() const;
 
 private:
     struct Impl;
