@@ -69,6 +69,16 @@ const QList<CommandSyntax> &syntaxes()
                         "  --no-pictures    不下载商品主图\n"
                         "  --no-properties  不下载商品属性\n"
                         "  --source         数据来源，默认为上次保存的选择\n")},
+        {QStringLiteral("pictures"),
+         {QStringLiteral("out"), QStringLiteral("source")},
+         {QStringLiteral("title-with-price")},
+         false,
+         QStringLiteral("用法：quorvel-cli pictures --out 目录 [--title-with-price]\n"
+                        "下载选中商品的图片（如同“下载图片”），每个商品一个文件夹，加上水印文字；"
+                        "商品详情本地一栏改为指向下载的图片。\n"
+                        "  --out               图片存放的目录（没有时建立）\n"
+                        "  --title-with-price  文件名合并标题和价格\n"
+                        "  --source            数据来源，默认为上次保存的选择\n")},
     };
     return list;
 }
@@ -154,15 +164,17 @@ QString cliHelp(const QString &command)
 {
     if (const CommandSyntax *syntax = syntaxOf(command))
         return syntax->help + u'\n' + kCommonOptions;
-    return QStringLiteral("用法：quorvel-cli [选项] 命令 [参数]\n"
-                          "不用窗口完成采集：加入连接、采集宝贝、查看和选中商品、导出数据包。\n\n"
-                          "命令：\n"
-                          "  add       加入宝贝连接，或采集店铺中的宝贝连接\n"
-                          "  links     列出或清空连接列表\n"
-                          "  harvest   采集连接列表中的宝贝到商品表格\n"
-                          "  list      输出商品表格（tsv 或 json）\n"
-                          "  select    设置选中标记\n"
-                          "  export    把选中的商品导出为数据包\n\n") +
+    return QStringLiteral(
+               "用法：quorvel-cli [选项] 命令 [参数]\n"
+               "不用窗口完成采集：加入连接、采集宝贝、查看和选中商品、导出数据包、下载图片。\n\n"
+               "命令：\n"
+               "  add       加入宝贝连接，或采集店铺中的宝贝连接\n"
+               "  links     列出或清空连接列表\n"
+               "  harvest   采集连接列表中的宝贝到商品表格\n"
+               "  list      输出商品表格（tsv 或 json）\n"
+               "  select    设置选中标记\n"
+               "  export    把选中的商品导出为数据包\n"
+               "  pictures  下载选中商品的图片\n\n") +
            kCommonOptions +
            QStringLiteral(
                "\n“quorvel-cli 命令 --help”显示命令的帮助。\n"

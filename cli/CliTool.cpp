@@ -10,6 +10,7 @@
 #include "crawl/LinkEntry.h"
 #include "export/ExportRun.h"
 #include "harvest/HarvestRun.h"
+#include "pictures/PictureDownload.h"
 #include "pictures/PictureFile.h"
 #include "storage/PageCache.h"
 
@@ -70,6 +71,8 @@ int CliTool::run()
         return listItems();
     if (m_args.command == QLatin1String("export"))
         return exportPackage();
+    if (m_args.command == QLatin1String("pictures"))
+        return downloadPictures();
     return selectRows();
 }
 
@@ -391,4 +394,54 @@ int CliTool::exportPackage()
     if (result.outcome == PackageExport::Outcome::Failed)
         return finish({result.error});
     return finish({});
+}
+
+int CliTool::downloadPictures()
+{
+    const QString out = m_args.value(QStringLiteral("out"));
+    if (out.isEmpty())
+        return usageError(QStringLiteral("缺少 --out 目录"));
+    if (!m_files.open()) {
+        tell(m_files.error());
+        return Failed;
+    }
+    QString error;
+    const std::optional<DataSource> source = chosenSource(&error);
+    if (!source)
+        return usageError(error);
+    if (!QDir().mkpath(out)) {
+        tell(QStringLiteral("无法建立目录“%1”").arg(QDir::toNativeSeparators(out)));
+        return Failed;
+    }
+    m_files.loadItemTable();
+
+    CliWindow window(m_files.links, m_files.settings().watermark);
+    window.setTitleWithPrice(m_args.has(QStringLiteral("title-with-price")));
+    connect(&window, &CliWindow::runLogLine, this, &CliTool::progress);
+    ProgressDisplay display(
+        ProgressDisplay::styleForStandardError(m_args.has(QStringLiteral("quiet"))),
+        QStringLiteral("图片"));
+    PictureDownload download(m_files.table, window, m_config);
+    connect(
+        &download, &PictureDownload::progress, this,
+        [&display](int saved, int failed, int found) { display.update(saved + failed, found); });
+    connect(
+        &download, &PictureDownload::pictureFailed, this,
+        [this](const QString &address, const QString &reason) { m_failures.add(address, reason); });
+    PictureDownloadSummary summary;
+    QEventLoop loop;
+    connect(&download, &PictureDownload::finished, &loop, [&](const PictureDownloadSummary &ended) {
+        summary = ended;
+        loop.quit();
+    });
+    connect(m_stop, &StopSignals::stopRequested, &loop, [&] {
+        download.stopWorkers(kStopWaitMs);
+        loop.quit();
+    });
+    if (download.start(QDir(out).absolutePath(), *source) && download.isRunning())
+        loop.exec();
+    display.finish();
+    progress(QStringLiteral("保存了 %1 张图片，失败 %2 张").arg(summary.saved).arg(summary.failed));
+    // The rows' local details now point at the saved pictures.
+    return finish({m_files.saveItemTable()});
 }

@@ -44,6 +44,7 @@ private:
     int listItems();
     int selectRows();
     int exportPackage();
+    int downloadPictures();
 
     int usageError(const QString &reason) const;
     std::optional<DataSource> chosenSource(QString *error) const;

@@ -11,7 +11,8 @@
 class LinkList;
 
 // What the workers ask of "the window" when there is none: the link list is the command's own,
-// the watermark is the saved one, the title-with-price option is off. Callable from any thread; the
+// the watermark is the saved one, the check-box options are
+// off unless the command sets them. Callable from any thread; the
 // run log, the count panel and the end of a piece of work reach the command's thread as queued
 // signals.
 class CliWindow : public QObject, public WindowPort
@@ -33,7 +34,7 @@ public:
     void setExportProgress(int done, int total) override { emit exportProgress(done, total); }
     bool skipMainPictures() override { return m_skipPictures; }
     bool skipProperties() override { return m_skipProperties; }
-    bool titleWithPrice() override { return false; }
+    bool titleWithPrice() override { return m_titleWithPrice; }
 
     // The export's options; set before a worker starts.
     void setExportOptions(bool skipPictures, bool skipProperties)
@@ -41,6 +42,9 @@ public:
         m_skipPictures = skipPictures;
         m_skipProperties = skipProperties;
     }
+
+    // The picture download's file names with the title and the price; set before it starts.
+    void setTitleWithPrice(bool withPrice) { m_titleWithPrice = withPrice; }
 
     // A picture that could not be saved; any thread.
     void reportPictureFailure(const QString &address, const QString &reason)
@@ -65,4 +69,5 @@ private:
     std::atomic<int> m_offered{0};
     bool m_skipPictures = false;
     bool m_skipProperties = false;
+    bool m_titleWithPrice = false;
 };

@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
     // Pictures are stamped with the watermark through Qt Gui, which wants a platform: the
     // offscreen one needs no display.
     std::unique_ptr<QCoreApplication> app;
-    if (arguments.command == QLatin1String("export")) {
+    if (arguments.command == QLatin1String("export") ||
+        arguments.command == QLatin1String("pictures")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -44,6 +44,7 @@ private slots:
     void init();
     void crawlHarvestListAndSelectAShop();
     void exportWritesThePackageOfTheSelectedRows();
+    void picturesAreSavedAndTheDetailsPointAtThem();
     void failedLinksAreReportedWithTheirReason();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
@@ -96,6 +97,19 @@ void TestCli::initTestCase()
     picture.contentType = "image/png";
     picture.body = png.data();
     m_demo.server().route(QStringLiteral("/pic/1.png"), picture);
+
+    // An item whose description shows the picture above and a missing one.
+    market::Route described;
+    described.body = "<html><head><title>蓝色围巾-淘宝网</title><script>g_config.dynamicScript(\"" +
+                     m_demo.server().url(QStringLiteral("/desc/pictures.js")).toUtf8() +
+                     "\");</script></head><body></body></html>";
+    m_demo.server().route(QStringLiteral("/described.htm"), described);
+    market::Route description;
+    description.body =
+        "var desc='<p><img src=\"" + m_demo.server().url(QStringLiteral("/pic/1.png")).toUtf8() +
+        "\"><img src=\"" + m_demo.server().url(QStringLiteral("/pic/gone.png")).toUtf8() +
+        "\"></p>';\n";
+    m_demo.server().route(QStringLiteral("/desc/pictures.js"), description);
 
     Config config = m_demo.config();
     config.timeouts = {2000, 2000, 5000, 5000};
@@ -248,6 +262,36 @@ void TestCli::exportWritesThePackageOfTheSelectedRows()
                  .entryList({QStringLiteral("*.tbi")}, QDir::Files)
                  .size(),
              0);
+}
+
+void TestCli::picturesAreSavedAndTheDetailsPointAtThem()
+{
+    QCOMPARE(run({"add", m_demo.server().url(QStringLiteral("/described.htm?id=4"))}).exitCode, 0);
+    QCOMPARE(run({"harvest", "--quiet"}).exitCode, 0);
+
+    const QString out = QDir(m_home).filePath(QStringLiteral("pictures"));
+    const QString report = QDir(m_home).filePath(QStringLiteral("report.json"));
+    const Finished downloaded = run({"pictures", "--out", out, "--report", report});
+    QCOMPARE(downloaded.exitCode, 1);
+    QVERIFY2(downloaded.err.contains(QStringLiteral("保存了 1 张图片，失败 1 张")),
+             qPrintable(downloaded.err));
+    const QStringList rowFolders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(rowFolders.size(), 1);
+    QCOMPARE(QDir(QDir(out).filePath(rowFolders.first())).entryList(QDir::Files).size(), 1);
+
+    QFile reportFile(report);
+    QVERIFY(reportFile.open(QIODevice::ReadOnly));
+    const QJsonArray failures =
+        QJsonDocument::fromJson(reportFile.readAll()).object().value("failures").toArray();
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.at(0).toObject().value("link").toString(),
+             m_demo.server().url(QStringLiteral("/pic/gone.png")));
+
+    // The row's local details now show the saved picture, and were saved with the table.
+    const QJsonArray items =
+        QJsonDocument::fromJson(run({"list", "--format", "json"}).out.toUtf8()).array();
+    QVERIFY2(items.at(0).toObject().value("localDescription").toString().contains("file://"),
+             qPrintable(items.at(0).toObject().value("localDescription").toString()));
 }
 
 void TestCli::failedLinksAreReportedWithTheirReason()
