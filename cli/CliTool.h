@@ -38,6 +38,11 @@ public:
     int run();
 
 private:
+    // How long a stopped command waits for its workers before it saves what it has.
+    static constexpr int kStopWaitMs = 30000;
+    // Data for scripts, on standard output.
+    static void writeOut(const QByteArray &bytes);
+
     int addLinks();
     int showLinks();
     int harvest();

@@ -349,6 +349,7 @@ void TestCli::usageErrorsExitWithTwo_data()
     QTest::newRow("bad kind") << QStringList{"add", "--kind", "page", "http://a"}
                               << QStringLiteral("page");
     QTest::newRow("nothing to add") << QStringList{"add"} << QStringLiteral("缺少");
+    QTest::newRow("blank link") << QStringList{"add", "http://a", " "} << QStringLiteral("空");
     QTest::newRow("paipai has no shops")
         << QStringList{"add", "--source", "paipai", "--kind", "shop", "http://a"}
         << QStringLiteral("拍拍");
