@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppStyle.h"
 #include "app/MainWindow.h"
+#include "storage/WorkingFolderLock.h"
 #include "util/Config.h"
 #include "util/Platform.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -53,6 +55,12 @@ int main(int argc, char *argv[])
     const QString home = qEnvironmentVariable("QUORVEL_HOME", platform::programFolder());
     QDir().mkpath(home);
     QDir::setCurrent(home);
+    // The command line may be working on the same files; two writers would lose one's work.
+    WorkingFolderLock lock(home);
+    if (!lock.tryLock()) {
+        QMessageBox::warning(nullptr, QStringLiteral("提示"), lock.refusal());
+        return 1;
+    }
 
     MainWindow window;
     window.show();

@@ -61,6 +61,8 @@ bool PictureDownload::start(const QString &folder, DataSource dataSource)
     for (int i = 0; i < workers; ++i) {
         auto *worker =
             new PictureDownloadWorker(*m_jobs, m_table, m_config, folder, &m_window, this);
+        connect(worker, &PictureDownloadWorker::pictureFailed, this,
+                &PictureDownload::pictureFailed);
         connect(worker, &PictureDownloadWorker::pictureDone, this, &PictureDownload::countPicture);
         connect(worker, &QThread::finished, this, &PictureDownload::workerFinished);
         connect(worker, &QThread::finished, worker, &QObject::deleteLater);

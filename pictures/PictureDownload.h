@@ -65,6 +65,8 @@ public:
 signals:
     // Pictures saved and failed so far, of all the pictures the selected rows refer to.
     void progress(int saved, int failed, int found);
+    // A picture that was not saved: its address and the reason.
+    void pictureFailed(const QString &address, const QString &reason);
     // After the idle state was restored.
     void finished(const PictureDownloadSummary &summary);
 

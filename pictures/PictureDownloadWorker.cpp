@@ -58,6 +58,8 @@ void PictureDownloadWorker::downloadRow(WebClient &client, const PictureRowJob &
                 localAddresses.insert(
                     address, QUrl::fromLocalFile(result.path).toString(QUrl::FullyEncoded));
         }
+        if (!result.ok())
+            emit pictureFailed(address, result.error);
         emit pictureDone(result.ok());
     }
     if (isInterruptionRequested())

@@ -29,6 +29,8 @@ public:
 signals:
     // After each picture, saved or not.
     void pictureDone(bool saved);
+    // Before pictureDone(false): the picture's address and why it was not saved.
+    void pictureFailed(const QString &address, const QString &reason);
 
 protected:
     void run() override;
