@@ -71,6 +71,8 @@ public:
     void setCountPanel(const QString &text) override;
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
+    void setRunProgress(int done, int total) override;
+    void showRunSummary(const QString &text) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;
@@ -116,6 +118,8 @@ private:
     void selectAllRows();
     void invertSelection();
     void startHarvest();
+    void stopRun();
+    bool isStoppableRunOn() const;
     void addLink();
     void showLinkSample();
     void removeLink();
@@ -132,6 +136,9 @@ private:
     void prepareRowMenu();
     void editCurrentRow();
     void deleteCurrentRow();
+    void deleteSelectedRows();
+    void clearItemTable();
+    void showItemCounts();
     bool isItemRow(int row) const;
 
     // Batch edits.
@@ -151,6 +158,8 @@ private:
     // The configuration of the program's run, as it stood when the window was created.
     const Config m_config;
     bool m_shown = false;
+    // The sample text the link type last put into the link field.
+    QString m_shownSample;
     QStringList m_startupErrors;
     // State files that failed to load and could not be renamed aside: never saved over.
     QStringList m_unmovableDamagedFiles;
@@ -195,6 +204,9 @@ private:
     QPushButton *m_removeLinkButton = nullptr;
     QPushButton *m_clearLinksButton = nullptr;
     QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_deleteSelectedButton = nullptr;
+    QPushButton *m_clearTableButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_exportOriginalButton = nullptr;
     QPushButton *m_exportButton = nullptr;

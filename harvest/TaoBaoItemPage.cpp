@@ -67,12 +67,22 @@ QString postageText(const QString &reply)
            u';' + object.value(u"carriage").toText() + u';' + object.value(u"estimation").toText();
 }
 
+namespace {
+const QString kTitlePattern = QStringLiteral("<title>([^-淘宝网<]*)");
+const QString kPricePattern = QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)");
+} // namespace
+
+bool holdsItem(const QString &page)
+{
+    return !trimText(patterns::firstCaptureCaseSensitive(kTitlePattern, page)).isEmpty() ||
+           !trimText(patterns::firstCaptureCaseSensitive(kPricePattern, page)).isEmpty();
+}
+
 void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
              const RowInputs &in)
 {
     table.setCellOfKey(key, ItemTable::ColTitle,
-                       trimText(patterns::firstCaptureCaseSensitive(
-                           QStringLiteral("<title>([^-淘宝网<]*)"), page)));
+                       trimText(patterns::firstCaptureCaseSensitive(kTitlePattern, page)));
     table.setCellOfKey(key, ItemTable::ColHtml, page);
     table.setCellOfKey(key, ItemTable::ColLink, in.link);
     table.setCellOfKey(key, ItemTable::ColWatermark, in.watermark);
@@ -80,8 +90,7 @@ void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &pa
     writeCategory(table, key, page);
 
     table.setCellOfKey(key, ItemTable::ColPrice,
-                       trimText(patterns::firstCaptureCaseSensitive(
-                           QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)"), page)));
+                       trimText(patterns::firstCaptureCaseSensitive(kPricePattern, page)));
     if (in.titleWithPrice && in.titleWithPrice()) {
         // The cells as they now stand: the user may have edited the row meanwhile.
         table.setCellOfKey(key, ItemTable::ColTitle,

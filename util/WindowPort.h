@@ -24,6 +24,10 @@ public:
     virtual void setCountPanel(const QString &text) = 0;
     virtual void setButtonCaption(CommandButton button, const QString &caption) = 0;
     virtual void setUpdateProgress(qint64 maximum, qint64 position) = 0;
+    // Progress of a harvest or crawl: done of total links or pages; total 0 ends the display.
+    virtual void setRunProgress(int done, int total) = 0;
+    // The closing line of a harvest run ("完成：成功 12，失败 2").
+    virtual void showRunSummary(const QString &text) = 0;
 
     // SetButtonsEnabled: true for the idle state, false for the busy state.
     virtual void setButtonsEnabled(bool idle) = 0;

@@ -10,12 +10,13 @@
 #include <memory>
 #include <optional>
 
-// One answer as it came off the wire: the body bytes and the Content-Type header (empty when
-// the server sent none). The status code is deliberately absent: no caller looks at it.
+// One answer as it came off the wire: the body bytes, the Content-Type header (empty when the
+// server sent none) and the status code (0 for a file:// address).
 struct HttpReply
 {
     QByteArray body;
     QByteArray contentType;
+    long status = 0;
 };
 
 // How one request may go: whether it follows redirects (over http and https only, always),
@@ -51,6 +52,9 @@ public:
     // allow, resolution, connection, stall, deadline, a body over the limit, transport error).
     std::optional<HttpReply> get(const QString &url, const QList<QByteArray> &headers,
                                  const FetchRules &rules);
+    // Why the last get() gave no value, in words for the run log (Chinese); empty after a get()
+    // that gave one.
+    QString lastFailure() const;
 
 private:
     struct Impl;
