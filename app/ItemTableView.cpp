@@ -163,8 +163,9 @@ void ItemTableView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_resizedColumn >= 0) {
-        setColumnWidth(m_resizedColumn,
-                       std::max(kMinimumColumnWidth, pos.x() - columnViewportPosition(m_resizedColumn)));
+        setColumnWidth(
+            m_resizedColumn,
+            std::max(kMinimumColumnWidth, pos.x() - columnViewportPosition(m_resizedColumn)));
         m_userSizedColumns.insert(m_resizedColumn);
         return;
     }

@@ -16,6 +16,7 @@
 #include <QFutureWatcher>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QWebEngineView>
@@ -149,10 +150,9 @@ void MainWindow::startHarvest()
     const qsizetype known = m_harvest->linksAlreadyHarvested(links).size();
     const bool harvestAgain =
         known > 0 &&
-        m_dialogs->ask(this,
-                       QStringLiteral("有 %1 个连接的商品已在表格中，是否重新搜索这些商品？")
-                           .arg(known),
-                       UserDialogs::kNotice);
+        m_dialogs->ask(
+            this, QStringLiteral("有 %1 个连接的商品已在表格中，是否重新搜索这些商品？").arg(known),
+            UserDialogs::kNotice);
     m_harvest->start(dataSource(), links, harvestAgain);
 }
 

@@ -100,10 +100,9 @@ void MainWindow::setButtonsEnabled(bool idle)
         // Only a harvest or a crawl can be stopped; an export or a picture download runs on.
         m_stopButton->setEnabled(!idle && isStoppableRunOn());
         m_dataSourceBox->setEnabled(idle);
-        for (QPushButton *button :
-             {m_addLinkButton, m_invertSelectionButton, m_selectAllButton, m_startButton,
-              m_exportButton, m_picturesButton, m_watermarkButton, m_deleteSelectedButton,
-              m_clearTableButton})
+        for (QPushButton *button : {m_addLinkButton, m_invertSelectionButton, m_selectAllButton,
+                                    m_startButton, m_exportButton, m_picturesButton,
+                                    m_watermarkButton, m_deleteSelectedButton, m_clearTableButton})
             button->setEnabled(idle);
     });
 }

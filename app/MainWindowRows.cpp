@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QUrl>
 
 bool MainWindow::isItemRow(int row) const

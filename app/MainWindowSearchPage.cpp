@@ -83,17 +83,15 @@ QWidget *MainWindow::createSearchPage()
     m_exportButton = makeButton("Button9", QStringLiteral("导出CSV"), page);
     m_picturesButton = makeButton("Button10", QStringLiteral("下载图片"), page);
     m_watermarkButton = makeButton("Button12", QStringLiteral("批量修改水印文字"), page);
-    m_deleteSelectedButton =
-        makeButton("DeleteSelectedButton", QStringLiteral("删除所选"), page);
+    m_deleteSelectedButton = makeButton("DeleteSelectedButton", QStringLiteral("删除所选"), page);
     m_clearTableButton = makeButton("ClearTableButton", QStringLiteral("清空表格"), page);
     m_saveButton = makeButton("Button7", QStringLiteral("保存"), page);
     m_exportOriginalButton = makeButton("Button8", QStringLiteral("导出CSV 原始的"), page);
     m_saveButton->hide();
     m_exportOriginalButton->hide();
-    for (QPushButton *button :
-         {m_selectAllButton, m_invertSelectionButton, m_deleteSelectedButton, m_clearTableButton,
-          m_exportButton, m_picturesButton, m_watermarkButton, m_saveButton,
-          m_exportOriginalButton})
+    for (QPushButton *button : {m_selectAllButton, m_invertSelectionButton, m_deleteSelectedButton,
+                                m_clearTableButton, m_exportButton, m_picturesButton,
+                                m_watermarkButton, m_saveButton, m_exportOriginalButton})
         row3->addWidget(button);
     row3->addStretch();
     layout->addLayout(row3);
