@@ -33,6 +33,8 @@ public:
     void setCountPanel(const QString &) override {}
     void setButtonCaption(CommandButton, const QString &) override {}
     void setUpdateProgress(qint64, qint64) override {}
+    void setRunProgress(int, int) override {}
+    void showRunSummary(const QString &) override {}
     void setButtonsEnabled(bool) override {}
     bool appendLinkIfNew(const QString &) override { return false; }
     int linkCount() override { return 0; }
