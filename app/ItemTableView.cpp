@@ -8,6 +8,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QToolTip>
+
+#include <cstdlib>
 
 ItemTableView::ItemTableView(QWidget *parent) : QTableView(parent)
 {
@@ -18,6 +22,8 @@ ItemTableView::ItemTableView(QWidget *parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     horizontalHeader()->setDefaultSectionSize(ItemTable::kAttributeWidth);
+    horizontalHeader()->setStretchLastSection(true);
+    setMouseTracking(true);
     setShowGrid(true);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,7 +78,7 @@ void ItemTableView::applyColumnWidths(int first, int last)
     for (int col = first; col <= last; ++col) {
         const int width = table.colWidth(col);
         setColumnHidden(col, width == ItemTable::kHiddenWidth);
-        if (width != ItemTable::kHiddenWidth)
+        if (width != ItemTable::kHiddenWidth && !m_userSizedColumns.contains(col))
             setColumnWidth(col, width > 0 ? width : ItemTable::kAttributeWidth);
     }
 }
@@ -83,8 +89,61 @@ void ItemTableView::ensureCurrentCell()
         selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
+namespace {
+// How near the edge of a caption cell the pointer grabs it.
+constexpr int kEdgeGrip = 4;
+constexpr int kMinimumColumnWidth = 16;
+// A tooltip shows at most this much of a cell: the page columns hold whole pages.
+constexpr int kTooltipCharacters = 2000;
+} // namespace
+
+int ItemTableView::captionEdgeAt(const QPoint &pos) const
+{
+    if (rowAt(pos.y()) != 0)
+        return -1;
+    for (int col = 0; col < m_model->columnCount(); ++col) {
+        if (isColumnHidden(col))
+            continue;
+        const int edge = columnViewportPosition(col) + columnWidth(col);
+        if (std::abs(pos.x() - edge) <= kEdgeGrip)
+            return col;
+    }
+    return -1;
+}
+
+bool ItemTableView::isCutOff(const QModelIndex &cell) const
+{
+    const QString text = cell.data().toString();
+    // The cell's margins, as the delegate draws them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return !text.isEmpty() &&
+           (text.contains(u'\n') ||
+            fontMetrics().horizontalAdvance(text.left(kTooltipCharacters)) + margins >
+                columnWidth(cell.column()));
+}
+
+bool ItemTableView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex cell = indexAt(help->pos());
+        if (cell.isValid() && isCutOff(cell))
+            QToolTip::showText(help->globalPos(), cell.data().toString().left(kTooltipCharacters),
+                               viewport(), visualRect(cell));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 void ItemTableView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton) {
+        m_resizedColumn = captionEdgeAt(event->position().toPoint());
+        if (m_resizedColumn >= 0)
+            return;
+    }
     const QModelIndex pressed = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         m_pressedCell = pressed;
@@ -102,7 +161,16 @@ void ItemTableView::mousePressEvent(QMouseEvent *event)
 
 void ItemTableView::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPoint pos = event->position().toPoint();
+    if (m_resizedColumn >= 0) {
+        setColumnWidth(
+            m_resizedColumn,
+            std::max(kMinimumColumnWidth, pos.x() - columnViewportPosition(m_resizedColumn)));
+        m_userSizedColumns.insert(m_resizedColumn);
+        return;
+    }
     if (event->buttons() == Qt::NoButton) {
+        viewport()->setCursor(captionEdgeAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
         QTableView::mouseMoveEvent(event);
         return;
     }
@@ -117,6 +185,10 @@ void ItemTableView::mouseMoveEvent(QMouseEvent *event)
 
 void ItemTableView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_resizedColumn >= 0) {
+        m_resizedColumn = -1;
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
     const QModelIndex released = indexAt(event->position().toPoint());
     const QModelIndex current = currentIndex();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSet>
 #include <QTableView>
 
 class ItemTableModel;
@@ -16,7 +17,10 @@ class ItemTableModel;
 // - a release of any button over the current cell toggles the mark when that cell is in the
 //   selection column of a data row;
 // - a right release opens the popup menu for the current row; a double click asks for the
-//   current row's item link.
+//   current row's item link;
+// - a left drag on the right edge of a caption cell (row 0) resizes its column; a width the user
+//   gave stays when the table's columns change. The last column fills the rest of the width.
+// A cell whose text does not fit shows the whole text in its tooltip.
 class ItemTableView : public QTableView
 {
     Q_OBJECT
@@ -49,16 +53,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void applyColumnWidths(int first, int last);
     void ensureCurrentCell();
     void toggleMark(int row);
+    // The column whose right edge in row 0 lies under pos, or -1.
+    int captionEdgeAt(const QPoint &pos) const;
+    bool isCutOff(const QModelIndex &cell) const;
 
     ItemTableModel *m_model = nullptr;
     // The cell of the last left press, the anchor of a drag.
     QPersistentModelIndex m_pressedCell;
+    // The column being resized by a drag on its caption's edge, or -1.
+    int m_resizedColumn = -1;
+    QSet<int> m_userSizedColumns;
     QPixmap m_checked;
     QPixmap m_unchecked;
 };

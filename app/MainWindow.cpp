@@ -19,10 +19,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -83,6 +85,8 @@ void MainWindow::setUp(const QString &cachePath)
 
     m_statusPanels[1]->clear();
     restoreState();
+    m_shownSample = LinkEntry::sampleText(linkKind(), dataSource(), m_config);
+    showItemCounts();
     m_versionLabel->setText(platform::programVersion());
 }
 
@@ -136,6 +140,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watermarkEdit && event->type() == QEvent::FocusOut)
         tidyWatermarkText();
+    if (watched == m_linkEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
+            addLink();
+            return true;
+        }
+    }
+    if (watched == m_itemView && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        deleteSelectedRows();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -159,6 +176,19 @@ void MainWindow::connectCommands()
     connect(m_clearLinksButton, &QPushButton::clicked, this, &MainWindow::clearLinks);
     connect(m_startButton, &QPushButton::clicked, this, &MainWindow::startHarvest);
     connect(m_exportButton, &QPushButton::clicked, this, &MainWindow::exportPackage);
+    connect(m_stopButton, &QPushButton::clicked, this, &MainWindow::stopRun);
+    connect(m_deleteSelectedButton, &QPushButton::clicked, this, &MainWindow::deleteSelectedRows);
+    connect(m_clearTableButton, &QPushButton::clicked, this, &MainWindow::clearItemTable);
+    m_itemView->installEventFilter(this);
+    // The counts follow the view's model, which follows the table on the UI thread.
+    QAbstractItemModel *model = m_itemView->model();
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &MainWindow::showItemCounts);
+    connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::showItemCounts);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
+        if (topLeft.column() <= ItemTable::ColSelect)
+            showItemCounts();
+    });
     connect(m_selectAllButton, &QPushButton::clicked, this, &MainWindow::selectAllRows);
     connect(m_invertSelectionButton, &QPushButton::clicked, this, &MainWindow::invertSelection);
     connect(m_watermarkButton, &QPushButton::clicked, this, &MainWindow::applyWatermarkToSelected);

@@ -80,6 +80,8 @@ public:
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
     void setExportProgress(int done, int total) override;
+    void setRunProgress(int done, int total) override;
+    void showRunSummary(const QString &text) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;
@@ -126,6 +128,8 @@ private:
     void invertSelection();
     void startHarvest();
     void exportPackage();
+    void stopRun();
+    bool isStoppableRunOn() const;
     void addLink();
     void showLinkSample();
     void removeLink();
@@ -142,6 +146,9 @@ private:
     void prepareRowMenu();
     void editCurrentRow();
     void deleteCurrentRow();
+    void deleteSelectedRows();
+    void clearItemTable();
+    void showItemCounts();
     bool isItemRow(int row) const;
 
     // Self-update: the check with its questions, the download's end, the replacement.
@@ -172,6 +179,8 @@ private:
     // The configuration of the program's run, as it stood when the window was created.
     const Config m_config;
     bool m_shown = false;
+    // The sample text the link type last put into the link field.
+    QString m_shownSample;
     QStringList m_startupErrors;
     // State files that failed to load and could not be renamed aside: never saved over.
     QStringList m_unmovableDamagedFiles;
@@ -224,6 +233,9 @@ private:
     QPushButton *m_removeLinkButton = nullptr;
     QPushButton *m_clearLinksButton = nullptr;
     QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_deleteSelectedButton = nullptr;
+    QPushButton *m_clearTableButton = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_exportOriginalButton = nullptr;
     QPushButton *m_exportButton = nullptr;

@@ -16,6 +16,7 @@
 #include <QFutureWatcher>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QWebEngineView>
@@ -109,15 +110,22 @@ void MainWindow::addLink()
     const LinkEntry::AddResult added =
         m_linkEntry->add(m_linkEdit->toPlainText(), linkKind(), dataSource());
     m_linkEdit->setPlainText(added.linkText);
-    if (added.appended)
-        m_linkListBox->addItem(added.linkText);
-    if (added.alreadyAdded)
+    if (added.empty) {
+        m_dialogs->inform(this, QStringLiteral("请输入连接"));
+        return;
+    }
+    m_linkListBox->addItems(added.appended);
+    if (!added.alreadyAdded.isEmpty())
         m_dialogs->inform(this, QStringLiteral("这个连接已经添加过了！"));
 }
 
 void MainWindow::showLinkSample()
 {
-    m_linkEdit->setPlainText(LinkEntry::sampleText(linkKind(), dataSource(), m_config));
+    // What the user typed stays; only a blank field or the last sample is replaced.
+    const QString sample = LinkEntry::sampleText(linkKind(), dataSource(), m_config);
+    m_linkEdit->setPlainText(
+        LinkEntry::memoAfterKindChange(m_linkEdit->toPlainText(), m_shownSample, sample));
+    m_shownSample = sample;
 }
 
 void MainWindow::selectAllRows()
@@ -139,5 +147,25 @@ void MainWindow::startHarvest()
     // The editor's row may move or go while the run appends; it closes without saving.
     m_editor->hide();
     // A harvest works on a copy of the list: the user may change the list while it runs.
-    m_harvest->start(dataSource(), m_links.entries());
+    const QStringList links = m_links.entries();
+    const qsizetype known = m_harvest->linksAlreadyHarvested(links).size();
+    const bool harvestAgain =
+        known > 0 &&
+        m_dialogs->ask(
+            this, QStringLiteral("有 %1 个连接的商品已在表格中，是否重新搜索这些商品？").arg(known),
+            UserDialogs::kNotice);
+    m_harvest->start(dataSource(), links, harvestAgain);
+}
+
+bool MainWindow::isStoppableRunOn() const
+{
+    return m_harvest->isRunning() || m_linkEntry->isCrawling();
+}
+
+void MainWindow::stopRun()
+{
+    // The run ends after the link or page in hand; what it harvested stays.
+    m_stopButton->setEnabled(false);
+    m_harvest->stop();
+    m_linkEntry->stopCrawls();
 }

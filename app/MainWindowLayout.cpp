@@ -212,10 +212,11 @@ void MainWindow::createStatusBar()
     m_statusPanels[1]->setText(QStringLiteral("进度条说明："));
     m_statusPanels[3]->setText(QStringLiteral("版本2015年1月2日10:30:02"));
 
-    // The progress panel hosts m_statusProgress over its whole area; the picture download shows
-    // it while it runs.
+    // The progress panel hosts m_statusProgress over its whole area, shown while a harvest, a
+    // crawl, an export or a picture download runs.
     m_statusProgress = new QProgressBar(m_statusPanels[2]);
     m_statusProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_statusProgress->setFormat(QStringLiteral("%v / %m"));
     auto *host = new QHBoxLayout(m_statusPanels[2]);
     host->setContentsMargins(0, 0, 0, 0);
     host->addWidget(m_statusProgress);

@@ -92,6 +92,11 @@ void MainWindow::setUpdateProgress(qint64 maximum, qint64 position)
 
 void MainWindow::setExportProgress(int done, int total)
 {
+    setRunProgress(done, total);
+}
+
+void MainWindow::setRunProgress(int done, int total)
+{
     onUiThread([this, done, total] {
         m_statusProgress->setVisible(total > 0);
         m_statusProgress->setMaximum(std::max(total, 1));
@@ -99,13 +104,20 @@ void MainWindow::setExportProgress(int done, int total)
     });
 }
 
+void MainWindow::showRunSummary(const QString &text)
+{
+    onUiThread([this, text] { m_statusPanels[4]->setText(text); });
+}
+
 void MainWindow::setButtonsEnabled(bool idle)
 {
     onUiThread([this, idle] {
+        // Only a harvest or a crawl can be stopped; an export or a picture download runs on.
+        m_stopButton->setEnabled(!idle && isStoppableRunOn());
         m_dataSourceBox->setEnabled(idle);
-        for (QPushButton *button :
-             {m_addLinkButton, m_invertSelectionButton, m_selectAllButton, m_startButton,
-              m_exportButton, m_picturesButton, m_watermarkButton})
+        for (QPushButton *button : {m_addLinkButton, m_invertSelectionButton, m_selectAllButton,
+                                    m_startButton, m_exportButton, m_picturesButton,
+                                    m_watermarkButton, m_deleteSelectedButton, m_clearTableButton})
             button->setEnabled(idle);
     });
 }

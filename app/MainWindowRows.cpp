@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QUrl>
 
 bool MainWindow::isItemRow(int row) const
@@ -56,4 +57,40 @@ void MainWindow::deleteCurrentRow()
     const int current = m_table->rowOfKey(key);
     if (current >= 1)
         m_table->removeRow(current);
+}
+
+void MainWindow::deleteSelectedRows()
+{
+    const QList<int> rows = m_table->selectedRows();
+    if (rows.isEmpty())
+        return;
+    // Workers may append while the question waits: the rows are found again by their keys.
+    QList<quint64> keys;
+    for (const int row : rows)
+        keys.append(m_table->rowKey(row));
+    const QString question = QStringLiteral("确定要删除选中的 %1 个商品吗?").arg(rows.size());
+    if (!m_dialogs->ask(this, question, QStringLiteral("删除提示")))
+        return;
+    m_editor->hide();
+    for (auto key = keys.crbegin(); key != keys.crend(); ++key)
+        m_table->removeRow(m_table->rowOfKey(*key));
+}
+
+void MainWindow::clearItemTable()
+{
+    const int items = m_table->rowCount() - 1;
+    if (items <= 0)
+        return;
+    const QString question = QStringLiteral("确定要清空表格中的 %1 个商品吗?").arg(items);
+    if (!m_dialogs->ask(this, question, QStringLiteral("删除提示")))
+        return;
+    m_editor->hide();
+    m_table->resetTable();
+}
+
+void MainWindow::showItemCounts()
+{
+    m_statusPanels[0]->setText(QStringLiteral("商品 %1，已选 %2")
+                                   .arg(m_table->rowCount() - 1)
+                                   .arg(m_table->selectedRows().size()));
 }

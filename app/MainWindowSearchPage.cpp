@@ -45,6 +45,8 @@ QWidget *MainWindow::createSearchPage()
     m_linkEdit = new QPlainTextEdit(page);
     m_linkEdit->setObjectName(QStringLiteral("edit1"));
     m_linkEdit->setFixedHeight(m_dataSourceBox->sizeHint().height());
+    // Enter adds what was typed or pasted (one link a line); Shift+Enter breaks the line.
+    m_linkEdit->installEventFilter(this);
     m_addLinkButton = makeButton("Button1", QStringLiteral("︾添加"), page);
     row1->addWidget(m_dataSourceBox);
     row1->addWidget(m_linkKindBox);
@@ -63,9 +65,12 @@ QWidget *MainWindow::createSearchPage()
     m_removeLinkButton = makeButton("Button4", QStringLiteral("移除"), listBox);
     m_clearLinksButton = makeButton("Button5", QStringLiteral("清空"), listBox);
     m_startButton = makeButton("Button6", QStringLiteral("开始搜索"), listBox);
+    m_stopButton = makeButton("StopButton", QStringLiteral("停止"), listBox);
+    m_stopButton->setEnabled(false);
     listButtons->addWidget(m_removeLinkButton);
     listButtons->addWidget(m_clearLinksButton);
     listButtons->addWidget(m_startButton);
+    listButtons->addWidget(m_stopButton);
     listButtons->addStretch();
     row2->addWidget(m_linkListBox, 1);
     row2->addLayout(listButtons);
@@ -78,13 +83,15 @@ QWidget *MainWindow::createSearchPage()
     m_exportButton = makeButton("Button9", QStringLiteral("导出CSV"), page);
     m_picturesButton = makeButton("Button10", QStringLiteral("下载图片"), page);
     m_watermarkButton = makeButton("Button12", QStringLiteral("批量修改水印文字"), page);
+    m_deleteSelectedButton = makeButton("DeleteSelectedButton", QStringLiteral("删除所选"), page);
+    m_clearTableButton = makeButton("ClearTableButton", QStringLiteral("清空表格"), page);
     m_saveButton = makeButton("Button7", QStringLiteral("保存"), page);
     m_exportOriginalButton = makeButton("Button8", QStringLiteral("导出CSV 原始的"), page);
     m_saveButton->hide();
     m_exportOriginalButton->hide();
-    for (QPushButton *button :
-         {m_selectAllButton, m_invertSelectionButton, m_exportButton, m_picturesButton,
-          m_watermarkButton, m_saveButton, m_exportOriginalButton})
+    for (QPushButton *button : {m_selectAllButton, m_invertSelectionButton, m_deleteSelectedButton,
+                                m_clearTableButton, m_exportButton, m_picturesButton,
+                                m_watermarkButton, m_saveButton, m_exportOriginalButton})
         row3->addWidget(button);
     row3->addStretch();
     layout->addLayout(row3);

@@ -26,10 +26,19 @@ LinkEntry::AddResult LinkEntry::add(const QString &memoText, LinkKind linkKind,
                                     DataSource dataSource)
 {
     AddResult result;
-    result.linkText = trimText(memoText);
+    QStringList lines;
+    for (const QString &line : memoText.split(u'\n')) {
+        const QString link = trimText(line);
+        if (!link.isEmpty())
+            lines.append(link);
+    }
+    result.linkText = lines.join(u'\n');
+    result.empty = lines.isEmpty();
+    if (result.empty)
+        return result;
     if (linkKind == LinkKind::Item) {
-        result.appended = m_links.appendIfNew(result.linkText);
-        result.alreadyAdded = !result.appended;
+        for (const QString &link : std::as_const(lines))
+            (m_links.appendIfNew(link) ? result.appended : result.alreadyAdded).append(link);
     } else if (dataSource == DataSource::TaoBao || dataSource == DataSource::Alibaba) {
         startCrawl(result.linkText, linkKind, dataSource);
         result.crawlStarted = true;
@@ -64,6 +73,27 @@ QString LinkEntry::sampleText(LinkKind linkKind, DataSource dataSource, const Co
     if (dataSource == DataSource::Alibaba)
         return QStringLiteral("http://XXXXXXXX.") + config.alibabaShopDomain;
     return QString();
+}
+
+QString LinkEntry::memoAfterKindChange(const QString &memoText, const QString &previousSample,
+                                       const QString &newSample)
+{
+    const QString typed = trimText(memoText);
+    return typed.isEmpty() || typed == trimText(previousSample) ? newSample : memoText;
+}
+
+void LinkEntry::stopCrawls()
+{
+    for (QThread *thread : std::as_const(m_crawls)) {
+        if (thread)
+            thread->requestInterruption();
+    }
+}
+
+bool LinkEntry::isCrawling() const
+{
+    return std::any_of(m_crawls.cbegin(), m_crawls.cend(),
+                       [](const QPointer<QThread> &t) { return t && t->isRunning(); });
 }
 
 std::optional<QString> LinkEntry::remove(int i)

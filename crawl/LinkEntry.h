@@ -33,24 +33,36 @@ public:
 
     struct AddResult
     {
-        // The memo's text stripped at both ends; the window writes it back into the memo.
+        // The memo's lines stripped at both ends, blank lines dropped; the window writes it
+        // back into the memo.
         QString linkText;
-        // An item link already in the list: the window shows "这个连接已经添加过了！".
-        bool alreadyAdded = false;
-        // An item link was appended to the list.
-        bool appended = false;
+        // Nothing but blanks was typed: nothing is added, the window shows "请输入连接".
+        bool empty = false;
+        // Item links already in the list: the window shows "这个连接已经添加过了！".
+        QStringList alreadyAdded;
+        // Item links appended to the list, in order.
+        QStringList appended;
         // A shop crawl was started in the background.
         bool crawlStarted = false;
     };
 
-    // addLink: an item link goes into the list; a shop or category link starts the shop
-    // crawler of the data source and returns at once ("拍拍" has none).
+    // addLink: item links, one per line, go into the list; a shop or category link starts the
+    // shop crawler of the data source and returns at once ("拍拍" has none).
     AddResult add(const QString &memoText, LinkKind linkKind, DataSource dataSource);
 
     // showLinkSample: the memo's new text for the link type; empty but for shop links of
     // Taobao and 1688, which get a sample shop address on the configured shop domain.
     static QString sampleText(LinkKind linkKind, DataSource dataSource,
                               const Config &config = appConfig());
+
+    // The memo's text after the user picked another link type: the new sample when the memo
+    // is blank or still holds the previous sample, else what the user typed, untouched.
+    static QString memoAfterKindChange(const QString &memoText, const QString &previousSample,
+                                       const QString &newSample);
+
+    // The running shop crawl, if any, stops after its current page.
+    void stopCrawls();
+    bool isCrawling() const;
 
     // removeLink: removes entry i (-1: nothing selected) and gives it back.
     std::optional<QString> remove(int i);

@@ -3,6 +3,7 @@
 
 #include "util/DigitsAndDigest.h"
 #include "util/HtmlEntities.h"
+#include "util/RunLogLines.h"
 #include "util/WindowPort.h"
 #include "util/WorkerGuard.h"
 #include "web/AddressScheme.h"
@@ -23,11 +24,29 @@ bool stopRequested()
     return QThread::currentThread()->isInterruptionRequested();
 }
 
-void appendItems(const ShopLayout &layout, const QString &page, WindowPort &window)
+// Appends the page's items and logs the page: its new links, or why it gave none.
+void appendItems(const ShopLayout &layout, const QString &url, const QString &page,
+                 const QString &fetchFailure, WindowPort &window)
 {
+    if (!fetchFailure.isEmpty() || page == kFetchError) {
+        window.addRunLogLine(failureLogLine(url, fetchFailure.isEmpty() ? QStringLiteral("页面为空")
+                                                                        : fetchFailure));
+        return;
+    }
     const QString region = itemRegion(page, layout.regionStart, layout.regionEnd);
-    for (const QString &id : patterns::allCapturesIgnoringCase(layout.itemPattern, region))
-        window.appendLinkIfNew(layout.linkPrefix + id + layout.linkSuffix);
+    // A page lists an item more than once (picture and title link to it).
+    QStringList ids = patterns::allCapturesIgnoringCase(layout.itemPattern, region);
+    ids.removeDuplicates();
+    if (ids.isEmpty()) {
+        window.addRunLogLine(failureLogLine(url, QStringLiteral("页面上没有找到宝贝")));
+        return;
+    }
+    int appended = 0;
+    for (const QString &id : ids)
+        appended += window.appendLinkIfNew(layout.linkPrefix + id + layout.linkSuffix) ? 1 : 0;
+    window.addRunLogLine(QStringLiteral("店铺页面：") + url + QStringLiteral("，宝贝 ") +
+                         QString::number(ids.size()) + QStringLiteral("，新添加 ") +
+                         QString::number(appended));
 }
 
 // No shop is walked further than this many pages when the pages give no count of their own.
@@ -74,7 +93,8 @@ void followNextPages(const ShopLayout &layout, WindowPort &window, WebClient &we
 void walkPages(const ShopLayout &layout, WindowPort &window, const Config &config)
 {
     WebClient web(config);
-    QString page = (web.*layout.fetch)(layout.firstPageUrl);
+    QString url = layout.firstPageUrl;
+    QString page = (web.*layout.fetch)(url);
     const QString countText = patterns::firstCaptureCaseSensitive(layout.pageCountPattern, page);
     // A failed fetch ("error") or a page without the count reads as a single page, unless its
     // pager links further.
@@ -85,12 +105,15 @@ void walkPages(const ShopLayout &layout, WindowPort &window, const Config &confi
         return followNextPages(layout, window, web, config, page);
     if (countByLinks)
         pageCount = highestLinkedPage(layout, page);
+    window.setRunProgress(0, pageCount);
     for (int i = 1; i <= pageCount; ++i) {
-        appendItems(layout, page, window);
+        appendItems(layout, url, page, web.lastFailure(), window);
+        window.setRunProgress(i, pageCount);
         if (i < pageCount) {
             if (stopRequested())
                 return;
-            page = (web.*layout.fetch)(layout.pageUrlPrefix + QString::number(i + 1));
+            url = layout.pageUrlPrefix + QString::number(i + 1);
+            page = (web.*layout.fetch)(url);
             // A pager shows a window of page numbers that moves along with the pages.
             if (countByLinks)
                 pageCount = qMax(pageCount, highestLinkedPage(layout, page));
@@ -121,6 +144,7 @@ void crawlShop(const ShopLayout &layout, WindowPort &window, const Config &confi
     });
     // A walk that ended early, on an error too, still shows its count and gives the window back.
     runGuarded(&window, [&] {
+        window.setRunProgress(0, 0);
         window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
                              QStringLiteral("]个宝贝！"));
         window.setButtonsEnabled(true);

@@ -47,6 +47,16 @@ void WindowGate::setUpdateProgress(qint64 maximum, qint64 position)
     tell([&](WindowPort &window) { window.setUpdateProgress(maximum, position); });
 }
 
+void WindowGate::setRunProgress(int done, int total)
+{
+    tell([&](WindowPort &window) { window.setRunProgress(done, total); });
+}
+
+void WindowGate::showRunSummary(const QString &text)
+{
+    tell([&](WindowPort &window) { window.showRunSummary(text); });
+}
+
 void WindowGate::setButtonsEnabled(bool idle)
 {
     tell([&](WindowPort &window) { window.setButtonsEnabled(idle); });

@@ -25,6 +25,8 @@ public:
     void setCountPanel(const QString &text) override;
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
+    void setRunProgress(int done, int total) override;
+    void showRunSummary(const QString &text) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;

@@ -18,7 +18,16 @@ void writeTrimmed(ItemTable &table, quint64 key, int col, const QString &pattern
     table.setCellOfKey(key, col, trimText(patterns::firstCaptureCaseSensitive(pattern, page)));
 }
 
+const QString kTitlePattern = QStringLiteral("<h1 class=\"d-title\">([^<]*)");
+const QString kPricePattern = QStringLiteral("'refPrice':'([^']*)");
+
 } // namespace
+
+bool holdsItem(const QString &page)
+{
+    return !trimText(patterns::firstCaptureCaseSensitive(kTitlePattern, page)).isEmpty() ||
+           !trimText(patterns::firstCaptureCaseSensitive(kPricePattern, page)).isEmpty();
+}
 
 QStringList propertyList(const QStringList &raw)
 {
@@ -31,11 +40,10 @@ QStringList propertyList(const QStringList &raw)
 void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
              const QString &link, const QString &watermark)
 {
-    writeTrimmed(table, key, ItemTable::ColTitle, QStringLiteral("<h1 class=\"d-title\">([^<]*)"),
-                 page);
+    writeTrimmed(table, key, ItemTable::ColTitle, kTitlePattern, page);
     writeTrimmed(table, key, ItemTable::ColCategory,
                  QStringLiteral("<meta name=\"keywords\" content=\"([^\"]*)"), page);
-    writeTrimmed(table, key, ItemTable::ColPrice, QStringLiteral("'refPrice':'([^']*)"), page);
+    writeTrimmed(table, key, ItemTable::ColPrice, kPricePattern, page);
     writeTrimmed(table, key, ItemTable::ColDelivery, QStringLiteral("delivery-addr\">([^<]*)"),
                  page);
     table.setCellOfKey(key, ItemTable::ColHtml, page);

@@ -18,6 +18,9 @@ QStringList propertyList(const QStringList &raw);
 // Fills the row of key from a fetched offer page: title, keywords, reference price, delivery
 // address, description (fetched with the given client), properties and their attribute columns,
 // page, link and watermark.
+// Whether the page shows an offer: a title or a reference price of the offer page's layout.
+bool holdsItem(const QString &page);
+
 void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
              const QString &link, const QString &watermark);
 

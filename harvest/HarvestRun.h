@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "harvest/HarvestSteps.h"
 #include "util/Config.h"
 #include "util/DataSource.h"
 
@@ -15,11 +16,13 @@ class ItemTable;
 class WindowPort;
 
 // The start command of a harvest run and the count of its running workers; lives on the UI
-// thread. A run enters the busy state, dispatches by data source (0 Taobao, 1 1688: one
+// thread. A run enters the busy state, skips (and logs) the links whose item the table already
+// holds unless told to harvest them again, dispatches by data source (0 Taobao, 1 1688: one
 // whole-run harvester in the background, start() returns at once; 2: one worker per link, all
 // at once, and start() waits for them in a local event loop so the window stays responsive),
-// and every end of a run sets the Start button's caption back and returns to the idle state.
-// The caller closes the item editor before it calls start().
+// logs every link's outcome, shows the progress and ends with a summary; every end of a run
+// sets the Start button's caption back and returns to the idle state. The caller closes the
+// item editor before it calls start().
 class HarvestRun : public QObject
 {
     Q_OBJECT
@@ -37,7 +40,12 @@ public:
     ~HarvestRun() override;
 
     // Does nothing while a run is on.
-    void start(DataSource dataSource, const QStringList &links);
+    void start(DataSource dataSource, const QStringList &links, bool harvestAgain = false);
+    // Of links, those whose item is already a row of the table.
+    QStringList linksAlreadyHarvested(const QStringList &links) const;
+    // Ends the current run after the link in hand (data sources 0 and 1) or at once (2), keeping
+    // every row harvested so far. Does nothing when no run is on.
+    void stop();
     // Per-link workers of the current run that have not ended yet.
     int runningWorkers() const { return m_threadsRunning; }
     // True from start() until the run's end.
@@ -57,6 +65,7 @@ signals:
 
 private:
     void startWorkers(const QStringList &links);
+    void reportWorker(const class LinkHarvestWorker &worker);
     void track(QThread *thread);
     void endRun();
 
@@ -65,6 +74,8 @@ private:
     const Config m_config;
     int m_threadsRunning = 0;
     bool m_running = false;
+    RunTally m_tally;
+    int m_linksOfRun = 0;
     QEventLoop *m_wait = nullptr;
     QList<QPointer<QThread>> m_threads;
 };

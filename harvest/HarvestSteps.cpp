@@ -4,6 +4,8 @@
 #include "harvest/ItemTable.h"
 #include "web/WebClient.h"
 
+#include <QRegularExpression>
+
 bool isFailedFetch(const QString &text)
 {
     return text.isEmpty() || text == kFetchError;
@@ -47,12 +49,63 @@ std::optional<QString> descriptionOfReply(const QString &reply)
 
 void writeAttributeColumns(ItemTable &table, quint64 key, const QStringList &properties)
 {
-    for (int i = 0; i < properties.size(); ++i) {
-        const QString &entry = properties.at(i);
+    for (const QString &entry : properties) {
         const qsizetype colon = entry.indexOf(u':');
-        if (colon < 0)
-            table.setAttributeCellOfKey(key, i, QString(), entry);
-        else
-            table.setAttributeCellOfKey(key, i, entry.left(colon), entry.mid(colon + 1));
+        if (colon > 0)
+            table.setNamedAttributeOfKey(key, entry.left(colon), entry.mid(colon + 1));
     }
+}
+
+QString itemKeyOfLink(const QString &link)
+{
+    static const QRegularExpression taobaoId(QStringLiteral("[?&]id=(\\d+)"));
+    static const QRegularExpression offerId(QStringLiteral("/offer/(\\d+)"));
+    for (const QRegularExpression *pattern : {&taobaoId, &offerId}) {
+        const QRegularExpressionMatch match = pattern->match(link);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return link.trimmed();
+}
+
+QSet<QString> itemKeysInTable(const ItemTable &table)
+{
+    QSet<QString> keys;
+    const int rows = table.rowCount();
+    for (int row = 1; row < rows; ++row) {
+        const QString link = table.cell(ItemTable::ColLink, row);
+        if (!link.isEmpty())
+            keys.insert(itemKeyOfLink(link));
+    }
+    return keys;
+}
+
+QString harvestedLinkLine(const QString &link)
+{
+    return QStringLiteral("成功：") + link;
+}
+
+QString skippedLinkLine(const QString &link)
+{
+    return QStringLiteral("跳过：") + link + QStringLiteral("（商品已在表格中）");
+}
+
+QString itemPageFailure(const QString &page, const QString &fetchFailure, bool holdsItem)
+{
+    if (!fetchFailure.isEmpty())
+        return fetchFailure;
+    if (isFailedFetch(page))
+        return QStringLiteral("页面为空");
+    if (!holdsItem)
+        return QStringLiteral("页面上没有找到商品");
+    return QString();
+}
+
+QString RunTally::summary() const
+{
+    QString text = (stopped ? QStringLiteral("已停止：成功 ") : QStringLiteral("完成：成功 ")) +
+                   QString::number(harvested) + QStringLiteral("，失败 ") + QString::number(failed);
+    if (skipped > 0)
+        text += QStringLiteral("，跳过 ") + QString::number(skipped);
+    return text;
 }

@@ -46,6 +46,19 @@ void ItemTable::rebuildHeaderNamesLocked()
     m_headerNames.clear();
     for (const QString &name : std::as_const(header))
         ++m_headerNames[name.toCaseFolded()];
+    m_attributeColumnsValid = false;
+}
+
+int ItemTable::attributeColumnLocked(const QString &foldedName)
+{
+    if (!m_attributeColumnsValid) {
+        m_attributeColumns.clear();
+        const QList<QString> &header = m_rows.first().cells;
+        for (int col = int(header.size()) - 1; col >= FixedColumns; --col)
+            m_attributeColumns.insert(header.at(col).toCaseFolded(), col);
+        m_attributeColumnsValid = true;
+    }
+    return m_attributeColumns.value(foldedName, -1);
 }
 
 bool ItemTable::isHeaderNameLocked(const QString &name) const
@@ -110,6 +123,8 @@ void ItemTable::writeLocked(int col, int row, const QString &text)
         cells.resize(col + 1);
     }
     if (row == 0) {
+        if (col >= FixedColumns)
+            m_attributeColumnsValid = false;
         auto old = m_headerNames.find(cells.at(col).toCaseFolded());
         if (--*old == 0)
             m_headerNames.erase(old);
@@ -290,6 +305,38 @@ bool ItemTable::setAttributeCellOfKey(quint64 key, int i, const QString &name, c
         w = setAttributeLocked(row, i, name, value);
     }
     emitAttributeWrite(w, row, i);
+    return true;
+}
+
+bool ItemTable::setNamedAttributeOfKey(quint64 key, const QString &name, const QString &value)
+{
+    if (name.isEmpty())
+        return false;
+    QMutexLocker order(&m_order);
+    int row, col, widenedTo = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        row = rowOfKeyLocked(key);
+        if (row < 0)
+            return false;
+        const QString folded = name.toCaseFolded();
+        col = attributeColumnLocked(folded);
+        if (col < 0) {
+            if (m_colCount - FixedColumns >= kMaxAttributeColumns)
+                return false;
+            col = m_colCount;
+            widenedTo = ++m_colCount;
+            writeLocked(col, 0, name);
+            m_attributeColumns.insert(folded, col);
+            m_attributeColumnsValid = true;
+        }
+        writeLocked(col, row, value);
+    }
+    if (widenedTo > 0) {
+        emit columnsChanged(widenedTo);
+        emit cellChanged(col, 0);
+    }
+    emit cellChanged(col, row);
     return true;
 }
 

@@ -103,6 +103,14 @@ public:
     bool setCellOfKey(quint64 key, int col, const QString &text);
     bool setAttributeCellOfKey(quint64 key, int i, const QString &name, const QString &value);
 
+    // No page can widen the table past this many attribute columns.
+    static constexpr int kMaxAttributeColumns = 200;
+    // Writes value into the attribute column whose header holds name, letter case ignored, so
+    // that one column holds one property for every row. A name no attribute header holds yet
+    // gets a new column at the end, while the table has fewer than kMaxAttributeColumns of
+    // them; the empty name gets none. True when written.
+    bool setNamedAttributeOfKey(quint64 key, const QString &name, const QString &value);
+
     // All rows (header included) as they stand, each with colCount() entries, and their
     // wholesale replacement (restore of a saved table): the table gets the given rows (at least
     // the header row) and column count; short rows read as empty cells, cells beyond colCount
@@ -133,6 +141,8 @@ private:
     // Makes the header row as wide as the table and counts its names afresh.
     void rebuildHeaderNamesLocked();
     bool isHeaderNameLocked(const QString &name) const;
+    // The first attribute column whose header holds name (letter case folded), or -1.
+    int attributeColumnLocked(const QString &foldedName);
     int rowOfKeyLocked(quint64 key) const;
     void writeLocked(int col, int row, const QString &text);
     struct AttributeWrite
@@ -153,6 +163,10 @@ private:
     // How many header cells hold each name, letter case folded: a page with thousands of
     // properties looks each one up here instead of scanning the header under the lock.
     QHash<QString, int> m_headerNames;
+    // Attribute column of each header name, folded; rebuilt on first use after a header change
+    // that did not come through setNamedAttributeOfKey.
+    QHash<QString, int> m_attributeColumns;
+    bool m_attributeColumnsValid = false;
     QList<int> m_widths;
     quint64 m_nextKey = 1;
 };

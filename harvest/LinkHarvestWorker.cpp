@@ -15,6 +15,8 @@ LinkHarvestWorker::LinkHarvestWorker(ItemTable &table, QString link, const Confi
 
 void LinkHarvestWorker::run()
 {
+    // Until the link has given its row, an early end (a stop, an error) counts as a failure.
+    m_failure = QStringLiteral("已停止");
     runGuarded(m_window, [this] { harvestLink(); });
 }
 
@@ -24,7 +26,10 @@ void LinkHarvestWorker::harvestLink()
         return;
     WebClient client(m_config);
     const QString page = client.fetchText(m_link);
-    if (isFailedFetch(page) || isInterruptionRequested())
+    if (isInterruptionRequested())
+        return;
+    m_failure = itemPageFailure(page, client.lastFailure(), taobao::holdsItem(page));
+    if (!m_failure.isEmpty())
         return;
     const quint64 key = m_table.appendRow().key;
     taobao::fillRow(m_table, key, client, page,

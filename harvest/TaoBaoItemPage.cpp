@@ -52,6 +52,17 @@ QString postageText(const QString &reply)
            u';' + object.value(u"carriage").toText() + u';' + object.value(u"estimation").toText();
 }
 
+namespace {
+const QString kTitlePattern = QStringLiteral("<title>([^-淘宝网<]*)");
+const QString kPricePattern = QStringLiteral("<em class=\"tb-rmb-num\">([^<]*)");
+} // namespace
+
+bool holdsItem(const QString &page)
+{
+    return !trimText(patterns::firstCaptureCaseSensitive(kTitlePattern, page)).isEmpty() ||
+           !trimText(patterns::firstCaptureCaseSensitive(kPricePattern, page)).isEmpty();
+}
+
 void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
              const RowInputs &in)
 {

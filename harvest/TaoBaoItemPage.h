@@ -38,6 +38,9 @@ struct RowInputs
 // properties and their attribute columns, page, link and watermark. Fetches the postage reply
 // and the description script with the given client. Writes to a row deleted meanwhile are
 // dropped.
+// Whether the page shows an item: a title or a price of the item page's layout.
+bool holdsItem(const QString &page);
+
 void fillRow(ItemTable &table, quint64 key, WebClient &client, const QString &page,
              const RowInputs &in);
 

@@ -32,6 +32,14 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
+    // Progress of a harvest or crawl: done of total links or pages; total 0 ends the display.
+    virtual void setRunProgress(int done, int total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
+    // The closing line of a harvest run ("完成：成功 12，失败 2").
+    virtual void showRunSummary(const QString &text) { Q_UNUSED(text); }
 
     // SetButtonsEnabled: true for the idle state, false for the busy state.
     virtual void setButtonsEnabled(bool idle) = 0;

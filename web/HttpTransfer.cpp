@@ -118,6 +118,38 @@ HeaderList makeHeaderList(const QList<QByteArray> &headers)
     return HeaderList(list);
 }
 
+// The reason for the run log. The English names are libcurl's own, kept for the rare codes
+// an operator can do nothing about anyway.
+QString failureText(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("超时");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("连接被拒绝");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("找不到主机");
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("地址无效");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("不支持的地址类型");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("已停止");
+    case CURLE_WRITE_ERROR:
+        // The body callback refuses bytes only past the body limit (or out of memory).
+        return QStringLiteral("内容超过大小限制");
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("连接中断");
+    default:
+        break;
+    }
+    return QString::fromUtf8(curl_easy_strerror(result));
+}
+
 } // namespace
 
 struct HttpTransfer::Impl
@@ -127,6 +159,7 @@ struct HttpTransfer::Impl
     // from a slow one with a clock of our own, to the millisecond.
     MultiHandle multi;
     EasyHandle easy;
+    QString lastFailure;
 
     void setOptions(const QByteArray &url, curl_slist *headers, const FetchRules &rules,
                     Progress &progress);
@@ -243,16 +276,22 @@ HttpTransfer::~HttpTransfer() = default;
 std::optional<HttpReply> HttpTransfer::get(const QString &url, const QList<QByteArray> &headers,
                                            const FetchRules &rules)
 {
-    if (url.isEmpty())
+    d->lastFailure.clear();
+    if (url.isEmpty()) {
+        d->lastFailure = QStringLiteral("地址为空");
         return std::nullopt;
+    }
     const HeaderList headerList = makeHeaderList(headers);
     Progress progress;
     progress.bodyLimit = rules.bodyLimit;
     d->setOptions(requestAddress(url), headerList.get(), rules, progress);
-    if (d->run(progress) != CURLE_OK)
+    if (const CURLcode result = d->run(progress); result != CURLE_OK) {
+        d->lastFailure = failureText(result);
         return std::nullopt;
+    }
     HttpReply reply;
     reply.body = std::move(progress.body);
+    curl_easy_getinfo(d->easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
     const char *contentType = nullptr;
     if (curl_easy_getinfo(d->easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
         contentType)
@@ -261,4 +300,9 @@ std::optional<HttpReply> HttpTransfer::get(const QString &url, const QList<QByte
     if (curl_easy_getinfo(d->easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
         reply.status = int(status);
     return reply;
+}
+
+QString HttpTransfer::lastFailure() const
+{
+    return d->lastFailure;
 }

@@ -56,6 +56,9 @@ public:
     // allow, resolution, connection, stall, deadline, a body over the limit, transport error).
     std::optional<HttpReply> get(const QString &url, const QList<QByteArray> &headers,
                                  const FetchRules &rules);
+    // Why the last get() gave no value, in words for the run log (Chinese); empty after a get()
+    // that gave one.
+    QString lastFailure() const;
 
 private:
     struct Impl;

@@ -32,16 +32,30 @@ struct WebClient::Impl
     QString cookieLib;
     QString detailDataHost;
     QString taobaoItemHost;
+    QString lastFailure;
 
     QString textFetch(const QString &url, const QList<QByteArray> &headers);
     std::optional<QByteArray> byteFetch(const QString &url, const FetchRules &rules);
+    void noteFailure(const std::optional<HttpReply> &reply);
 };
+
+void WebClient::Impl::noteFailure(const std::optional<HttpReply> &reply)
+{
+    constexpr long kFirstErrorStatus = 400;
+    if (!reply)
+        lastFailure = transfer.lastFailure();
+    else if (reply->status >= kFirstErrorStatus)
+        lastFailure = QStringLiteral("HTTP ") + QString::number(reply->status);
+    else
+        lastFailure.clear();
+}
 
 QString WebClient::Impl::textFetch(const QString &url, const QList<QByteArray> &headers)
 {
     // Pages and replies name the addresses fetched next: over http and https only.
     const std::optional<HttpReply> reply =
         transfer.get(url, headers, {.followRedirects = false, .bodyLimit = limits.pageBytes});
+    noteFailure(reply);
     if (!reply)
         return kFetchError;
     return decodeTextBody(reply->body, reply->contentType);
@@ -50,6 +64,7 @@ QString WebClient::Impl::textFetch(const QString &url, const QList<QByteArray> &
 std::optional<QByteArray> WebClient::Impl::byteFetch(const QString &url, const FetchRules &rules)
 {
     std::optional<HttpReply> reply = transfer.get(url, {}, rules);
+    noteFailure(reply);
     if (!reply)
         return std::nullopt;
     return std::move(reply->body);
@@ -114,4 +129,9 @@ std::optional<QByteArray> WebClient::fetchBytes(const QString &url)
     if (!reply || reply->status < 200 || reply->status > 299)
         return std::nullopt;
     return std::move(reply->body);
+}
+
+QString WebClient::lastFailure() const
+{
+    return d->lastFailure;
 }

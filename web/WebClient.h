@@ -44,6 +44,11 @@ public:
     // an answer whose status is not a success (2xx) included: an error page is no picture.
     std::optional<QByteArray> fetchBytes(const QString &url);
 
+    // Why the last fetch failed, for the run log: the transfer's reason, or "HTTP " and the
+    // status code for an answer of status 400 or above (whose body the text fetches still give
+    // back); empty when the last fetch succeeded.
+    QString lastFailure() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -575,8 +575,12 @@ void TestMainWindow::linkTypeChangePutsSampleText()
 {
     auto *memo = child<QPlainTextEdit>("edit1");
     auto *type = child<QComboBox>("ComboBox1");
+    // What the user typed stays; a blank field takes the sample.
     memo->setPlainText(QStringLiteral("typed"));
     type->setCurrentIndex(1);
+    emit type->activated(1);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("typed"));
+    memo->clear();
     emit type->activated(1);
     QCOMPARE(memo->toPlainText(), LinkEntry::sampleText(LinkKind::Shop, DataSource::TaoBao));
     QVERIFY(memo->toPlainText().startsWith(QStringLiteral("http://XXXXXXXX.")));

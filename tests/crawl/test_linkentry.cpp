@@ -15,8 +15,12 @@ class TestLinkEntry : public QObject
 private slots:
     void add_data();
     void add();
+    void blankMemoAddsNothing_data();
+    void blankMemoAddsNothing();
     void sampleText_data();
     void sampleText();
+    void memoAfterKindChange_data();
+    void memoAfterKindChange();
     void removeAndClearGiveBackWhatTheyRemoved();
 };
 
@@ -27,31 +31,29 @@ void TestLinkEntry::add_data()
     QTest::addColumn<int>("linkType");
     QTest::addColumn<int>("dataSource");
     QTest::addColumn<QString>("linkText");
-    QTest::addColumn<bool>("alreadyAdded");
+    QTest::addColumn<QStringList>("alreadyAdded");
     QTest::addColumn<QStringList>("after");
 
     const QString item = QStringLiteral("http://item.taobao.com/item.htm?id=7");
     QTest::newRow("blanks and a line break around a link")
         << QStringList{} << QStringLiteral("  ") + item + QStringLiteral("\r\n") << 0 << 0 << item
-        << false << QStringList{item};
+        << QStringList{} << QStringList{item};
     QTest::newRow("the same link in other letter case")
-        << QStringList{item} << item.toUpper() << 0 << 0 << item.toUpper() << true
-        << QStringList{item};
-    QTest::newRow("line break inside stays one entry")
-        << QStringList{} << QStringLiteral("a\nb\t") << 0 << 1 << QStringLiteral("a\nb") << false
-        << QStringList{QStringLiteral("a\nb")};
-    QTest::newRow("empty memo appends an empty entry")
-        << QStringList{item} << QStringLiteral(" \n") << 0 << 0 << QString() << false
-        << QStringList{item, QString()};
-    QTest::newRow("empty memo with an empty entry listed")
-        << QStringList{QString()} << QString() << 0 << 2 << QString() << true
-        << QStringList{QString()};
+        << QStringList{item} << item.toUpper() << 0 << 0 << item.toUpper()
+        << QStringList{item.toUpper()} << QStringList{item};
+    QTest::newRow("one link a line, blank lines dropped")
+        << QStringList{} << QStringLiteral("a\r\n\n  b\t\n") << 0 << 1 << QStringLiteral("a\nb")
+        << QStringList{} << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("pasted lines, one already listed")
+        << QStringList{item} << QStringLiteral("x\n") + item + QStringLiteral("\ny") << 0 << 0
+        << QStringLiteral("x\n") + item + QStringLiteral("\ny") << QStringList{item}
+        << QStringList{item, QStringLiteral("x"), QStringLiteral("y")};
     QTest::newRow("拍拍 shop link only strips")
         << QStringList{} << QStringLiteral(" http://shop1.paipai.com\n") << 1 << 2
-        << QStringLiteral("http://shop1.paipai.com") << false << QStringList{};
+        << QStringLiteral("http://shop1.paipai.com") << QStringList{} << QStringList{};
     QTest::newRow("拍拍 category link only strips")
         << QStringList{item} << QStringLiteral("http://shop1.paipai.com/c/2 ") << 2 << 2
-        << QStringLiteral("http://shop1.paipai.com/c/2") << false << QStringList{item};
+        << QStringLiteral("http://shop1.paipai.com/c/2") << QStringList{} << QStringList{item};
 }
 
 void TestLinkEntry::add()
@@ -61,7 +63,7 @@ void TestLinkEntry::add()
     QFETCH(int, linkType);
     QFETCH(int, dataSource);
     QFETCH(QString, linkText);
-    QFETCH(bool, alreadyAdded);
+    QFETCH(QStringList, alreadyAdded);
     QFETCH(QStringList, after);
 
     LinkList links;
@@ -72,12 +74,60 @@ void TestLinkEntry::add()
     const LinkEntry::AddResult result = entry.add(memo, LinkKind(linkType), DataSource(dataSource));
 
     QCOMPARE(result.linkText, linkText);
+    QVERIFY(!result.empty);
     QCOMPARE(result.alreadyAdded, alreadyAdded);
-    QCOMPARE(result.appended, after.size() > before.size());
+    QCOMPARE(result.appended, after.mid(before.size()));
     QVERIFY(!result.crawlStarted);
     QCOMPARE(links.entries(), after);
     // Nothing here is a crawl: the window is not made busy.
     QVERIFY(window.events().isEmpty());
+}
+
+void TestLinkEntry::blankMemoAddsNothing_data()
+{
+    QTest::addColumn<int>("linkType");
+    QTest::newRow("item link") << 0;
+    QTest::newRow("shop link") << 1;
+    QTest::newRow("category link") << 2;
+}
+
+void TestLinkEntry::blankMemoAddsNothing()
+{
+    QFETCH(int, linkType);
+    LinkList links;
+    RecordingWindow window;
+    LinkEntry entry(links, window);
+
+    const LinkEntry::AddResult result =
+        entry.add(QStringLiteral(" \r\n\t"), LinkKind(linkType), DataSource::TaoBao);
+
+    QVERIFY(result.empty);
+    QVERIFY(result.appended.isEmpty() && !result.crawlStarted);
+    QCOMPARE(links.count(), 0);
+    QVERIFY(window.events().isEmpty());
+}
+
+void TestLinkEntry::memoAfterKindChange_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QString>("previousSample");
+    QTest::addColumn<QString>("expected");
+
+    const QString sample = QStringLiteral("http://XXXXXXXX.taobao.example");
+    const QString typed = QStringLiteral("http://myshop.taobao.example");
+    QTest::newRow("blank memo takes the sample") << QStringLiteral(" \n") << QString() << sample;
+    QTest::newRow("previous sample is replaced") << sample + u'\n' << sample << sample;
+    QTest::newRow("typed link stays") << typed << sample << typed;
+    QTest::newRow("typed link stays when no sample was shown") << typed << QString() << typed;
+}
+
+void TestLinkEntry::memoAfterKindChange()
+{
+    QFETCH(QString, memo);
+    QFETCH(QString, previousSample);
+    QFETCH(QString, expected);
+    const QString sample = QStringLiteral("http://XXXXXXXX.taobao.example");
+    QCOMPARE(LinkEntry::memoAfterKindChange(memo, previousSample, sample), expected);
 }
 
 void TestLinkEntry::sampleText_data()

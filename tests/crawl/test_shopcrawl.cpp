@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -204,7 +205,7 @@ void TestShopCrawl::taobaoShopWalksEveryPageOnce()
     QCOMPARE(window.links.entries(),
              QStringList{taobaoLink(5)} +
                  taobaoLinks({1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}));
-    QCOMPARE(window.events(), crawlEvents(12));
+    QCOMPARE(window.controlEvents(), crawlEvents(12));
     QVERIFY2(clock.elapsed() >= 300, "a pause follows every page");
 }
 
@@ -271,7 +272,7 @@ void TestShopCrawl::taobaoPages()
 
     QCOMPARE(window.links.entries(), after);
     QCOMPARE(m_server->requests().size(), pagesFetched);
-    QCOMPARE(window.events(), crawlEvents(int(after.size())));
+    QCOMPARE(window.controlEvents(), crawlEvents(int(after.size())));
 }
 
 void TestShopCrawl::taobaoPagerForms_data()
@@ -359,7 +360,7 @@ void TestShopCrawl::alibabaShopWalksEveryPageOnce()
 
     QCOMPARE(targets(), expectedTargets);
     QCOMPARE(window.links.entries(), expectedLinks);
-    QCOMPARE(window.events(), crawlEvents(int(expectedLinks.size())));
+    QCOMPARE(window.controlEvents(), crawlEvents(int(expectedLinks.size())));
 }
 
 void TestShopCrawl::alibabaPages_data()
@@ -410,7 +411,7 @@ void TestShopCrawl::alibabaPages()
 
     QCOMPARE(window.links.entries(), after);
     QCOMPARE(m_server->requests().size(), pagesFetched);
-    QCOMPARE(window.events(), crawlEvents(int(after.size())));
+    QCOMPARE(window.controlEvents(), crawlEvents(int(after.size())));
 }
 
 void TestShopCrawl::failedFirstPageAddsNothing_data()
@@ -450,7 +451,7 @@ void TestShopCrawl::failedFirstPageAddsNothing()
 
     QCOMPARE(targets(), QStringList{firstTarget});
     QCOMPARE(window.links.entries(), QStringList{QStringLiteral("listed before")});
-    QCOMPARE(window.events(), crawlEvents(1));
+    QCOMPARE(window.controlEvents(), crawlEvents(1));
 }
 
 void TestShopCrawl::failedLaterPageIsPassedOver()
@@ -469,7 +470,16 @@ void TestShopCrawl::failedLaterPageIsPassedOver()
 
     QCOMPARE(m_server->requests().size(), 3);
     QCOMPARE(window.links.entries(), taobaoLinks({1001, 1002, 1003, 1004, 1009, 1010, 1011}));
-    QCOMPARE(window.events(), crawlEvents(7));
+    QCOMPARE(window.controlEvents(), crawlEvents(7));
+    // Every page is logged, the failed one with its reason, and counted in the progress.
+    const QString shop = m_server->url(QStringLiteral("/shop1/search.htm"));
+    const QStringList events = window.events();
+    QCOMPARE(
+        events.filter(QRegularExpression("^(log|run) ")),
+        QStringList({"run 0 / 3", "log 店铺页面：" + shop + kTaobaoFirst + "，宝贝 4，新添加 4",
+                     "run 1 / 3", "log 失败：" + shop + "?search=y&pageNo=2（连接中断）",
+                     "run 2 / 3", "log 店铺页面：" + shop + "?search=y&pageNo=3，宝贝 3，新添加 3",
+                     "run 3 / 3", "run 0 / 0"}));
 }
 
 void TestShopCrawl::hostThatIsNoValidPatternFindsNoItems()
@@ -485,7 +495,7 @@ void TestShopCrawl::hostThatIsNoValidPatternFindsNoItems()
     collectTaoBaoShopLinks(m_server->url(QStringLiteral("/s")), LinkKind::Shop, window);
 
     QVERIFY(window.links.entries().isEmpty());
-    QCOMPARE(window.events(), crawlEvents(0));
+    QCOMPARE(window.controlEvents(), crawlEvents(0));
 }
 
 void TestShopCrawl::localShopIsNotRead_data()
@@ -524,7 +534,7 @@ void TestShopCrawl::localShopIsNotRead()
         collect1688ShopLinks(link, LinkKind::Shop, window);
 
     QVERIFY(window.links.entries().isEmpty());
-    QCOMPARE(window.events(), crawlEvents(0));
+    QCOMPARE(window.controlEvents(), crawlEvents(0));
 }
 
 void TestShopCrawl::addStartsTheCrawlerOfTheDataSource_data()
@@ -556,11 +566,11 @@ void TestShopCrawl::addStartsTheCrawlerOfTheDataSource()
 
     QCOMPARE(result.linkText, link);
     QVERIFY(result.crawlStarted);
-    QVERIFY(!result.appended && !result.alreadyAdded);
+    QVERIFY(result.appended.isEmpty() && result.alreadyAdded.isEmpty());
     QTRY_VERIFY(window.events().contains(QStringLiteral("idle")));
     QVERIFY(entry.stopWorkers(5000));
     QCOMPARE(targets(), QStringList{firstTarget});
-    QCOMPARE(window.events(), crawlEvents(0));
+    QCOMPARE(window.controlEvents(), crawlEvents(0));
     QCOMPARE(links.count(), 0); // the crawl reaches the list only through the window
 }
 
@@ -719,8 +729,8 @@ void TestShopCrawl::errorEndsTheCrawlReported()
     entry.add(m_server->url(QStringLiteral("/s")), LinkKind::Shop, DataSource::TaoBao);
     QTRY_VERIFY(window.events().contains(QStringLiteral("idle")));
     QVERIFY(entry.stopWorkers(5000));
-    QCOMPARE(window.events(), QStringList({"busy", "log 采集意外中止（list full）",
-                                           "count 发现了[0]个宝贝！", "idle"}));
+    QCOMPARE(window.controlEvents(), QStringList({"busy", "log 采集意外中止（list full）",
+                                                  "count 发现了[0]个宝贝！", "idle"}));
     QCOMPARE(m_server->requests().size(), 1);
 }
 

@@ -70,7 +70,7 @@ void TestAlibabaHarvest::fullOfferFillsTheRow()
     QCOMPARE(m_table->snapshot().at(0).mid(12), QStringList({"品牌", "规格", "货号"}));
     // No postage request for offers.
     QCOMPARE(m_market.server.requestCount("/json/postageFee.htm"), 0);
-    QCOMPARE(m_window->events(),
+    QCOMPARE(m_window->controlEvents(),
              QStringList({"busy", "caption Button6 搜索中..", "caption Button6 开始搜索", "idle"}));
 }
 
@@ -117,11 +117,14 @@ void TestAlibabaHarvest::secondOfThreeFails()
     m_market.serveGbk("/offer/2.html", QByteArray());
     m_market.serveGbk("/offer/3.html", offerPage({}));
     QVERIFY(harvest({offer("1"), offer("2"), offer("3")}));
-    QCOMPARE(m_table->rowCount(), 2);
+    // The failed offer is logged and the walk goes on with the third.
+    QCOMPARE(m_table->rowCount(), 3);
     QCOMPARE(m_table->cell(ItemTable::ColLink, 1), offer("1"));
-    QCOMPARE(m_market.server.requestCount("/offer/2.html"), 1);
-    QCOMPARE(m_market.server.requestCount("/offer/3.html"), 0);
-    QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
+    QCOMPARE(m_table->cell(ItemTable::ColLink, 2), offer("3"));
+    const QStringList events = m_window->events();
+    QVERIFY(events.contains("log 失败：" + offer("2") + "（页面为空）"));
+    QCOMPARE(events.mid(events.size() - 3),
+             QStringList({"summary 完成：成功 2，失败 1", "caption Button6 开始搜索", "idle"}));
 }
 
 void TestAlibabaHarvest::localFileAddressesAreRefused_data()

@@ -97,7 +97,9 @@ private slots:
     void attributeNamesFollowHeaderChanges();
     void attributeNameLetterCase_data();
     void attributeNameLetterCase();
-    void manyDistinctPropertiesEachGetAColumn();
+    void propertiesGoUnderTheirNames();
+    void attributeColumnsStopAtTheirBound();
+    void namedAttributeFollowsARestoredHeader();
     void writesOutsideTheTableAreDropped();
     void keyedWritesFollowTheirRow();
     void snapshotAndReplaceAll();
@@ -299,7 +301,23 @@ void TestItemTable::attributeNameLetterCase()
     QCOMPARE(table.cell(13, 0), known ? QString() : name);
 }
 
-void TestItemTable::manyDistinctPropertiesEachGetAColumn()
+void TestItemTable::propertiesGoUnderTheirNames()
+{
+    ItemTable table;
+    const quint64 first = table.appendRow().key;
+    const quint64 second = table.appendRow().key;
+    writeAttributeColumns(table, first, {"香型:清香", "面料:棉", "no colon", ":no name"});
+    // Another item lists other properties, in another order and letter case.
+    writeAttributeColumns(table, second, {"颜色:红", "面料:麻", "Size:L"});
+    writeAttributeColumns(table, first, {"size:M"});
+
+    const QList<QStringList> rows = table.snapshot();
+    QCOMPARE(rows.at(0).mid(12), QStringList({"香型", "面料", "颜色", "Size"}));
+    QCOMPARE(rows.at(1).mid(12), QStringList({"清香", "棉", "", "M"}));
+    QCOMPARE(rows.at(2).mid(12), QStringList({"", "麻", "红", "L"}));
+}
+
+void TestItemTable::attributeColumnsStopAtTheirBound()
 {
     constexpr int count = 40000;
     QStringList properties;
@@ -309,13 +327,35 @@ void TestItemTable::manyDistinctPropertiesEachGetAColumn()
     const quint64 key = table.appendRow().key;
     writeAttributeColumns(table, key, properties);
 
-    QCOMPARE(table.colCount(), ItemTable::FixedColumns + count);
+    QCOMPARE(table.colCount(), ItemTable::FixedColumns + ItemTable::kMaxAttributeColumns);
     const QList<QStringList> rows = table.snapshot();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < ItemTable::kMaxAttributeColumns; ++i) {
         const int col = ItemTable::FixedColumns + i;
         QVERIFY(rows.at(0).at(col) == QStringLiteral("属性%1").arg(i));
         QVERIFY(rows.at(1).at(col) == QStringLiteral("值%1").arg(i));
     }
+    // A full table still takes values of names it has, and refuses new names.
+    const quint64 next = table.appendRow().key;
+    QVERIFY(table.setNamedAttributeOfKey(next, QStringLiteral("属性7"), QStringLiteral("x")));
+    QCOMPARE(table.cell(ItemTable::FixedColumns + 7, 2), QStringLiteral("x"));
+    QVERIFY(!table.setNamedAttributeOfKey(next, QStringLiteral("新属性"), QStringLiteral("y")));
+    QCOMPARE(table.colCount(), ItemTable::FixedColumns + ItemTable::kMaxAttributeColumns);
+}
+
+void TestItemTable::namedAttributeFollowsARestoredHeader()
+{
+    // A table restored from its file, then renamed in place by a positional write: the named
+    // write must find the header as it stands now.
+    ItemTable table;
+    QStringList header = table.snapshot().at(0);
+    header << "面料"
+           << "颜色";
+    table.replaceAll({header, {"1", " "}}, int(header.size()));
+    table.setAttributeCell(1, 0, QStringLiteral("产地"), QStringLiteral("杭州"));
+    QVERIFY(table.setNamedAttributeOfKey(table.rowKey(1), QStringLiteral("颜色"), "蓝"));
+    QVERIFY(table.setNamedAttributeOfKey(table.rowKey(1), QStringLiteral("面料"), "麻"));
+    QCOMPARE(table.snapshot().at(0).mid(12), QStringList({"产地", "颜色", "面料"}));
+    QCOMPARE(table.snapshot().at(1).mid(12), QStringList({"杭州", "蓝", "麻"}));
 }
 
 void TestItemTable::writesOutsideTheTableAreDropped()

@@ -53,8 +53,8 @@ private slots:
     void detailDataAddress();
     void titleAndPrice_data();
     void titleAndPrice();
-    void failedPageEndsTheWalk_data();
-    void failedPageEndsTheWalk();
+    void failedLinkIsLoggedAndSkipped_data();
+    void failedLinkIsLoggedAndSkipped();
     void localFileAddressesAreRefused_data();
     void localFileAddressesAreRefused();
     void hostileAnswersEndWithinTheirLimits_data();
@@ -82,11 +82,13 @@ void TestTaoBaoHarvest::fullPageFillsTheRow()
                           fromCodePage936(fixtureBytes("taobao/item_3721.gbk.htm"))
                               .replace("{{MARKET}}", m_market.server.url(QString())),
                           "面料:雪纺,图案:碎花,均码", link, QString(), "小店水印"}));
-    // Values lose their blanks; an entry without a colon is its own value under no name.
-    QCOMPARE(m_table->snapshot().at(0).mid(12), QStringList({"面料", "图案", ""}));
-    QCOMPARE(row.mid(12), QStringList({"雪纺", "碎花", "均码"}));
+    // Values lose their blanks; an entry without a colon has no name, so no column.
+    QCOMPARE(m_table->snapshot().at(0).mid(12), QStringList({"面料", "图案"}));
+    QCOMPARE(row.mid(12), QStringList({"雪纺", "碎花"}));
     QCOMPARE(m_window->events(),
-             QStringList({"busy", "caption Button6 搜索中..", "caption Button6 开始搜索", "idle"}));
+             QStringList({"busy", "caption Button6 搜索中..", "run 0 / 1", "log 成功：" + link,
+                          "run 1 / 1", "run 0 / 0", "summary 完成：成功 1，失败 0",
+                          "caption Button6 开始搜索", "idle"}));
 }
 
 void TestTaoBaoHarvest::itemIdReachesThePostageAddress_data()
@@ -283,37 +285,63 @@ void TestTaoBaoHarvest::titleAndPrice()
     QCOMPARE(m_table->cell(ItemTable::ColPrice, 1), QStringLiteral("39.00"));
 }
 
-void TestTaoBaoHarvest::failedPageEndsTheWalk_data()
+void TestTaoBaoHarvest::failedLinkIsLoggedAndSkipped_data()
 {
-    QTest::addColumn<QString>("failing"); // "empty" or "broken"
+    QTest::addColumn<QString>("failing");
     QTest::addColumn<int>("failingIndex");
-    QTest::addColumn<int>("rows");
-    QTest::newRow("second of three empty") << "empty" << 1 << 1;
-    QTest::newRow("second of three broken") << "broken" << 1 << 1;
-    QTest::newRow("first of three") << "empty" << 0 << 0;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty page, second of three") << "empty" << 1 << "页面为空";
+    QTest::newRow("broken answer, second of three") << "broken" << 1 << "连接中断";
+    QTest::newRow("not found, first of three") << "404" << 0 << "HTTP 404";
+    QTest::newRow("page without an item, last of three") << "no item" << 2 << "页面上没有找到商品";
+    QTest::newRow("refused connection, second of three") << "refused" << 1 << "连接被拒绝";
 }
 
-void TestTaoBaoHarvest::failedPageEndsTheWalk()
+void TestTaoBaoHarvest::failedLinkIsLoggedAndSkipped()
 {
     QFETCH(QString, failing);
     QFETCH(int, failingIndex);
-    QFETCH(int, rows);
+    QFETCH(QString, reason);
     QStringList links;
     for (int n = 0; n < 3; ++n) {
         const QString query = QStringLiteral("id=%1").arg(n);
-        if (n != failingIndex)
+        QString link = item(query);
+        if (n != failingIndex) {
             m_market.serveGbk("/item.htm?" + query, itemPage(QStringLiteral("商品%1").arg(n)));
-        else if (failing == "empty")
+        } else if (failing == "empty") {
             m_market.serveGbk("/item.htm?" + query, QByteArray());
-        else
+        } else if (failing == "broken") {
             m_market.serveBroken("/item.htm?" + query);
-        links.append(item(query));
+        } else if (failing == "404") {
+            market::Route route;
+            route.status = 404;
+            route.body = itemPage(QStringLiteral("找不到"));
+            m_market.server.route("/item.htm?" + query, route);
+        } else if (failing == "no item") {
+            m_market.serveGbk("/item.htm?" + query, "<html><body>店铺首页</body></html>");
+        } else {
+            link = QStringLiteral("http://127.0.0.1:1/item.htm?") + query;
+        }
+        links.append(link);
     }
     QVERIFY(harvest(links));
-    QCOMPARE(m_table->rowCount(), rows + 1);
-    QCOMPARE(m_table->cell(ItemTable::ColLink, 1), rows ? links.first() : QString());
-    QCOMPARE(m_market.server.requestCount("/item.htm?id=2"), 0);
-    QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
+
+    // The other two links give their rows, in order.
+    QCOMPARE(m_table->rowCount(), 3);
+    links.removeAt(failingIndex);
+    QCOMPARE(m_table->cell(ItemTable::ColLink, 1), links.at(0));
+    QCOMPARE(m_table->cell(ItemTable::ColLink, 2), links.at(1));
+    const QStringList events = m_window->events();
+    QCOMPARE(events.filter(QStringLiteral("log 失败：")),
+             QStringList{QStringLiteral("log 失败：%1（%2）")
+                             .arg(failing == "refused"
+                                      ? QStringLiteral("http://127.0.0.1:1/item.htm?id=1")
+                                      : item(QStringLiteral("id=%1").arg(failingIndex)),
+                                  reason)});
+    QCOMPARE(events.filter(QStringLiteral("log 成功：")).size(), 2);
+    QVERIFY(events.contains(QStringLiteral("run 3 / 3")));
+    QCOMPARE(events.mid(events.size() - 3),
+             QStringList({"summary 完成：成功 2，失败 1", "caption Button6 开始搜索", "idle"}));
 }
 
 void TestTaoBaoHarvest::localFileAddressesAreRefused_data()
@@ -364,10 +392,10 @@ void TestTaoBaoHarvest::hostileAnswersEndWithinTheirLimits_data()
     QTest::addColumn<QString>("hostile"); // the path that answers badly
     QTest::addColumn<bool>("endless");    // endless, or trickled a byte at a time
     QTest::addColumn<int>("rows");
-    // A page that cannot be fetched ends the walk; a reply that cannot be fetched leaves its
-    // cell empty and the walk goes on.
-    QTest::newRow("endless item page") << "/item.htm?id=2" << true << 1;
-    QTest::newRow("trickled item page") << "/item.htm?id=2" << false << 1;
+    // A page that cannot be fetched gives no row; a reply that cannot be fetched leaves its
+    // cell empty. Either way the walk goes on.
+    QTest::newRow("endless item page") << "/item.htm?id=2" << true << 2;
+    QTest::newRow("trickled item page") << "/item.htm?id=2" << false << 2;
     QTest::newRow("endless description") << "/d2.js" << true << 3;
     QTest::newRow("trickled description") << "/d2.js" << false << 3;
     QTest::newRow("endless postage reply")
@@ -405,12 +433,12 @@ void TestTaoBaoHarvest::hostileAnswersEndWithinTheirLimits()
     QCOMPARE(m_table->rowCount(), rows + 1);
     // The rows harvested before and after the bad answer are whole.
     QCOMPARE(m_table->cell(ItemTable::ColTitle, 1), QStringLiteral("商品1"));
-    QCOMPARE(m_table->cell(ItemTable::ColTitle, rows), QStringLiteral("商品%1").arg(rows));
-    if (rows == 3) {
+    QCOMPARE(m_table->cell(ItemTable::ColTitle, rows), QStringLiteral("商品3"));
+    QCOMPARE(m_table->cell(ItemTable::ColDescription, rows), QStringLiteral("<p>描述</p>"));
+    if (rows == 3)
         QCOMPARE(m_table->cell(ItemTable::ColTitle, 2), QStringLiteral("商品2"));
-        QCOMPARE(m_table->cell(ItemTable::ColDescription, 3), QStringLiteral("<p>描述</p>"));
-    }
-    QCOMPARE(m_window->events().mid(2), QStringList({"caption Button6 开始搜索", "idle"}));
+    const QStringList events = m_window->events();
+    QCOMPARE(events.mid(events.size() - 2), QStringList({"caption Button6 开始搜索", "idle"}));
 }
 
 QTEST_GUILESS_MAIN(TestTaoBaoHarvest)

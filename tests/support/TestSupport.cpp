@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QTest>
 
@@ -63,6 +65,16 @@ void RecordingWindow::setExportProgress(int done, int total)
     record(QStringLiteral("export %1/%2").arg(done).arg(total));
 }
 
+void RecordingWindow::setRunProgress(int done, int total)
+{
+    record(QStringLiteral("run %1 / %2").arg(done).arg(total));
+}
+
+void RecordingWindow::showRunSummary(const QString &text)
+{
+    record(QStringLiteral("summary ") + text);
+}
+
 void RecordingWindow::setButtonsEnabled(bool idle)
 {
     record(idle ? QStringLiteral("idle") : QStringLiteral("busy"));
@@ -97,4 +109,17 @@ bool RecordingWindow::skipProperties()
 bool RecordingWindow::titleWithPrice()
 {
     return optionTitleWithPrice;
+}
+
+QStringList RecordingWindow::controlEvents() const
+{
+    static const QString progressPrefixes[] = {"log 成功：",     "log 失败：", "log 跳过：",
+                                               "log 店铺页面：", "run ",       "summary "};
+    QStringList kept;
+    for (const QString &event : events()) {
+        if (std::none_of(std::begin(progressPrefixes), std::end(progressPrefixes),
+                         [&](const QString &prefix) { return event.startsWith(prefix); }))
+            kept.append(event);
+    }
+    return kept;
 }

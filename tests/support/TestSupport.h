@@ -26,6 +26,8 @@ public:
     void setButtonCaption(CommandButton button, const QString &caption) override;
     void setUpdateProgress(qint64 maximum, qint64 position) override;
     void setExportProgress(int done, int total) override;
+    void setRunProgress(int done, int total) override;
+    void showRunSummary(const QString &text) override;
     void setButtonsEnabled(bool idle) override;
     bool appendLinkIfNew(const QString &link) override;
     int linkCount() override;
@@ -35,6 +37,9 @@ public:
     bool titleWithPrice() override;
 
     QStringList events() const;
+    // The events without the run's progress: its per-link and per-page log lines, the progress
+    // counts and the summary.
+    QStringList controlEvents() const;
     LinkList links;
 
     // Options as the window would hold them; set before the worker starts.
