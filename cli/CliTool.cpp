@@ -161,8 +161,8 @@ int CliTool::addLinks()
                 break;
             continue;
         }
-        if (entry.add(link, *kind, *source).alreadyAdded)
-            progress(QStringLiteral("这个连接已经添加过了！%1").arg(link));
+        for (const QString &known : entry.add(link, *kind, *source).alreadyAdded)
+            progress(QStringLiteral("这个连接已经添加过了！%1").arg(known));
     }
     entry.stopWorkers(kStopWaitMs);
     return finish({m_files.saveLinkList()});

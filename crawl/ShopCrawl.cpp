@@ -79,7 +79,7 @@ void followNextPages(const ShopLayout &layout, WindowPort &window, WebClient &we
     QSet<QString> fetched{layout.firstPageUrl};
     QString address = layout.firstPageUrl;
     for (int pages = 1;; ++pages) {
-        appendItems(layout, page, window);
+        appendItems(layout, address, page, web.lastFailure(), window);
         QThread::msleep(kPagePauseMs);
         address = nextPageAddress(layout, page, address, config);
         if (address.isEmpty() || fetched.contains(address) || pages >= kMostPagesByLinks ||

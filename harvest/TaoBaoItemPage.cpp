@@ -6,6 +6,7 @@
 #include "harvest/TaoBaoPageValues.h"
 #include "util/CommaText.h"
 #include "util/Json.h"
+#include "util/Trim.h"
 #include "web/Patterns.h"
 #include "web/WebClient.h"
 
