@@ -88,6 +88,12 @@ void MainWindow::setButtonsEnabled(bool idle)
              {m_addLinkButton, m_invertSelectionButton, m_selectAllButton, m_startButton,
               m_exportButton, m_picturesButton, m_watermarkButton})
             button->setEnabled(idle);
+        // The end of a harvest run or a crawl: what it brought is saved at once, so that a
+        // crash later does not cost it.
+        if (idle) {
+            markWorkUnsaved();
+            saveWork();
+        }
     });
 }
 

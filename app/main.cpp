@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppStyle.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "util/Config.h"
 #include "util/Platform.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     applyVisualStyle(app);
+    loadQtTranslations(app);
     setAppConfig(Config::load(Config::defaultPath()));
     // The state files (settings, item table, link list) are kept in the working directory:
     // the program's folder unless QUORVEL_HOME names another.
