@@ -19,6 +19,7 @@
 #include <QWebEngineView>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -140,18 +141,19 @@ constexpr int kSurfaceWaitMs = 3000;
 // Runs a local event loop until done() holds or the wait is over.
 template <typename Done> bool waitFor(Done done)
 {
+    if (done())
+        return true;
     QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
+        if (done() || clock.elapsed() >= kSurfaceWaitMs)
             loop.quit();
     });
-    QElapsedTimer clock;
-    clock.start();
     poll.start();
-    while (!done() && clock.elapsed() < kSurfaceWaitMs)
-        loop.exec();
+    loop.exec();
     return done();
 }
 
@@ -163,12 +165,13 @@ bool ItemEditor::hasUnsavedChanges()
         return false;
     if (m_fieldsEdited)
         return true;
-    std::optional<std::optional<QString>> now;
-    readDescriptionHtml([&now](const std::optional<QString> &html) { now = html; });
+    // Shared: an answer later than the wait must find somewhere to go.
+    auto now = std::make_shared<std::optional<std::optional<QString>>>();
+    readDescriptionHtml([now](const std::optional<QString> &html) { *now = html; });
     // A surface that cannot answer holds nothing of the user's that could still be saved.
-    if (!waitFor([&] { return now.has_value(); }) || !*now)
+    if (!waitFor([&] { return now->has_value(); }) || !**now)
         return false;
-    return *now != m_savedDescription;
+    return **now != m_savedDescription;
 }
 
 bool ItemEditor::saveAndWait()

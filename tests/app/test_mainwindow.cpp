@@ -708,19 +708,21 @@ ItemEditor *TestMainWindow::openEditorOnRow(int row)
 
 void TestMainWindow::editorAsksBeforeDroppingChanges_data()
 {
-    QTest::addColumn<bool>("typed");                // a field typed into, or nothing changed
+    QTest::addColumn<QString>("change");            // "", "field" or "description"
     QTest::addColumn<MessageBox::Answer>("answer"); // when a question is expected
     QTest::addColumn<int>("editorRow");             // the row the editor holds afterwards
     QTest::addColumn<QString>("title1");            // row 1's title afterwards
-    QTest::newRow("unchanged: no question") << false << MessageBox::Answer::Ok << 2 << "T1";
-    QTest::newRow("yes saves, then follows") << true << MessageBox::Answer::Yes << 2 << "New";
-    QTest::newRow("no drops, then follows") << true << MessageBox::Answer::No << 2 << "T1";
-    QTest::newRow("cancel stays") << true << MessageBox::Answer::Cancel << 1 << "T1";
+    QTest::newRow("unchanged: no question") << "" << MessageBox::Answer::Ok << 2 << "T1";
+    QTest::newRow("yes saves, then follows") << "field" << MessageBox::Answer::Yes << 2 << "New";
+    QTest::newRow("no drops, then follows") << "field" << MessageBox::Answer::No << 2 << "T1";
+    QTest::newRow("cancel stays") << "field" << MessageBox::Answer::Cancel << 1 << "T1";
+    QTest::newRow("description changed, cancel")
+        << "description" << MessageBox::Answer::Cancel << 1 << "T1";
 }
 
 void TestMainWindow::editorAsksBeforeDroppingChanges()
 {
-    QFETCH(bool, typed);
+    QFETCH(QString, change);
     QFETCH(MessageBox::Answer, answer);
     QFETCH(int, editorRow);
     QFETCH(QString, title1);
@@ -728,15 +730,20 @@ void TestMainWindow::editorAsksBeforeDroppingChanges()
     settle();
     ItemEditor *editor = openEditorOnRow(1);
     QVERIFY(editor);
-    if (typed) {
+    const bool changed = !change.isEmpty();
+    if (change == QLatin1String("field")) {
         auto *title = findControl<QLineEdit>(*editor, "Edit1");
         title->selectAll();
         QTest::keyClicks(title, QStringLiteral("New"));
-        m_dialogs->answers = {answer};
+    } else if (changed) {
+        editor->setDescriptionHtml(QStringLiteral("<p>edited</p>"));
     }
+    if (changed)
+        m_dialogs->answers = {answer};
     grid()->setCurrentCell(2, 2);
     QCOMPARE(m_dialogs->unscripted, 0);
-    QCOMPARE(m_dialogs->texts(), typed ? QStringList{"是否保存对当前商品的修改？"} : QStringList());
+    QCOMPARE(m_dialogs->texts(),
+             changed ? QStringList{"是否保存对当前商品的修改？"} : QStringList());
     QCOMPARE(editor->loadedRow(), editorRow);
     QCOMPARE(grid()->currentRow(), editorRow);
     QTRY_COMPARE(table().cell(ItemTable::ColTitle, 1), title1);
