@@ -16,12 +16,15 @@
 #include "util/Platform.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPlainTextEdit>
@@ -35,6 +38,8 @@
 namespace {
 // How long the shutdown waits for running workers to notice they are asked to stop.
 constexpr int kShutdownWaitMs = 5000;
+// How long unsaved work waits for its save when nothing else saves it first.
+constexpr int kAutosaveIntervalMs = 30000;
 } // namespace
 
 MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> dialogs,
@@ -61,6 +66,11 @@ MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> di
                                            &savePackagePicture);
     // The editor writes into the table the window has just restored.
     m_editor = std::make_unique<ItemEditor>(*m_table);
+    connect(m_editor.get(), &ItemEditor::saved, this, [this] {
+        markWorkUnsaved();
+        saveWork();
+    });
+    watchForUnsavedWork();
 }
 
 MainWindow::~MainWindow()
@@ -90,6 +100,30 @@ void MainWindow::setUp(const QString &cachePath)
     m_versionLabel->setText(platform::programVersion());
 }
 
+void MainWindow::watchForUnsavedWork()
+{
+    m_autosaveTimer = new QTimer(this);
+    m_autosaveTimer->setObjectName(QStringLiteral("AutosaveTimer"));
+    m_autosaveTimer->setSingleShot(true);
+    m_autosaveTimer->setInterval(kAutosaveIntervalMs);
+    connect(m_autosaveTimer, &QTimer::timeout, this, &MainWindow::saveWork);
+    // The table changes on workers' threads too: these connections are queued to the UI thread.
+    // Connected after the restore: what was just read back counts as saved.
+    const auto unsaved = [this] { markWorkUnsaved(); };
+    connect(m_table.get(), &ItemTable::rowsAppended, this, unsaved);
+    connect(m_table.get(), &ItemTable::cellChanged, this, unsaved);
+    connect(m_table.get(), &ItemTable::rowRemoved, this, unsaved);
+    connect(m_table.get(), &ItemTable::tableReset, this, unsaved);
+    connect(m_table.get(), &ItemTable::columnsChanged, this, unsaved);
+    // The list box mirrors every change of the link list.
+    QAbstractItemModel *links = m_linkListBox->model();
+    connect(links, &QAbstractItemModel::rowsInserted, this, unsaved);
+    connect(links, &QAbstractItemModel::rowsRemoved, this, unsaved);
+    connect(links, &QAbstractItemModel::modelReset, this, unsaved);
+    for (QCheckBox *check : {m_skipPicturesCheck, m_skipPropertiesCheck, m_titleWithPriceCheck})
+        connect(check, &QCheckBox::toggled, this, unsaved);
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -110,7 +144,11 @@ void MainWindow::firstShow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // FormClose: the program ends with its main window, the item editor included. An update the
+    if (!settleEditorChanges()) {
+        event->ignore();
+        return;
+    }
+    // The program ends with its main window, the item editor included. An update the
     // user put off replaces the program once it has ended; the state is saved as at any end.
     if (std::exchange(m_installUpdateOnClose, false)) {
         const QString error = m_update->install(false);

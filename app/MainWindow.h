@@ -40,6 +40,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class QWebEngineView;
 
@@ -65,6 +66,8 @@ public:
 
     // The program an update replaces and how it ends: this program unless a test says otherwise.
     void setUpdateTarget(RunningProgram program);
+    // How long unsaved work waits for its save when nothing else saves it first.
+    void setAutosaveInterval(int ms);
 
     ItemTable &itemTable() { return *m_table; }
     LinkList &linkList() { return m_links; }
@@ -115,7 +118,15 @@ private:
     void shutDown();
     void restoreState();
     void keepDamagedStateFile(const QString &path, const QString &reason);
+    // Writes the three state files; the errors, one per file that could not be written.
+    QStringList writeStateFiles();
+    // The shutdown's save: every error is shown.
     void saveState();
+    // The saves while the program runs: after a harvest run, a crawl, a batch edit or an editor
+    // save, and on a timer while work is unsaved.
+    void markWorkUnsaved();
+    void saveWork();
+    void watchForUnsavedWork();
     void reportStartupErrors();
 
     // Commands of the window.
@@ -150,6 +161,9 @@ private:
     void clearItemTable();
     void showItemCounts();
     bool isItemRow(int row) const;
+    // Asks about the editor's unsaved changes before they would be lost, and saves them on Yes;
+    // false when the user cancels (or the save fails): the editor keeps its row.
+    bool settleEditorChanges();
 
     // Self-update: the check with its questions, the download's end, the replacement.
     void connectUpdate();
@@ -181,10 +195,16 @@ private:
     bool m_shown = false;
     // The sample text the link type last put into the link field.
     QString m_shownSample;
+    // The data source whose links and rows the window holds: the one checked before a change.
+    int m_shownDataSource = 0;
     QStringList m_startupErrors;
     // State files that failed to load and could not be renamed aside: never saved over.
     QStringList m_unmovableDamagedFiles;
     std::shared_ptr<UserDialogs> m_dialogs;
+    // Changes to the table or the link list not yet in the state files.
+    bool m_unsavedWork = false;
+    QTimer *m_autosaveTimer = nullptr;
+    QStringList m_lastAutosaveErrors;
 
     std::unique_ptr<ItemTable> m_table;
     LinkList m_links;

@@ -12,8 +12,17 @@
 void MainWindow::applyWatermarkToSelected()
 {
     const QString watermark = m_watermarkEdit->text();
-    for (int row : m_table->selectedRows())
+    const QList<int> rows = m_table->selectedRows();
+    // An empty field wipes a text the user may have set row by row: asked first.
+    if (watermark.isEmpty() && !rows.isEmpty() &&
+        !m_dialogs->ask(this,
+                        QStringLiteral("水印文字为空，将清空所选的 %1 个商品的水印文字，是否继续？")
+                            .arg(rows.size()),
+                        UserDialogs::kNotice))
+        return;
+    for (int row : rows)
         m_table->setCell(ItemTable::ColWatermark, row, watermark);
+    saveWork();
 }
 
 void MainWindow::replaceTitlesFromFile()
@@ -32,6 +41,7 @@ void MainWindow::replaceTitlesFromFile()
         return;
     for (int i = 0; i < file.lines.size(); ++i)
         m_table->setCell(ItemTable::ColTitle, i + 1, file.lines.at(i));
+    saveWork();
 }
 
 void MainWindow::tidyWatermarkText()

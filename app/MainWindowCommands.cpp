@@ -9,6 +9,7 @@
 #include "harvest/ItemTable.h"
 #include "web/WebClient.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -61,7 +62,10 @@ void MainWindow::contactVendor()
 void MainWindow::exitProgram()
 {
     // Ends the message loop without closing the window first; the state is saved when the
-    // window is destroyed.
+    // window is destroyed. The editor's unsaved changes are asked about as on closing.
+    if (!settleEditorChanges())
+        return;
+    m_editor->hide();
     QCoreApplication::exit(0);
 }
 
@@ -78,7 +82,20 @@ LinkKind MainWindow::linkKind() const
 
 void MainWindow::changeDataSource()
 {
-    // No question is asked: the links and rows of the other marketplace are of no use here.
+    const int chosen = m_dataSourceButtons->checkedId();
+    if (chosen == m_shownDataSource)
+        return;
+    // The links and rows of the other marketplace are of no use here and go; work the user
+    // has is not thrown away without a question.
+    const bool work = m_links.count() > 0 || m_table->rowCount() > 1;
+    if (work && !m_dialogs->ask(
+                    this, QStringLiteral("切换数据来源将清空商品列表和已下载的商品，是否继续？"),
+                    UserDialogs::kNotice)) {
+        const QSignalBlocker quiet(m_dataSourceButtons);
+        m_dataSourceButtons->button(m_shownDataSource)->setChecked(true);
+        return;
+    }
+    m_shownDataSource = chosen;
     m_linkEntry->clear();
     m_linkListBox->clear();
     m_table->resetTable();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The main window's frame: menu bar, tool bar, the pages but the item search page, status bar.
+#include "app/AboutText.h"
 #include "app/Controls.h"
 #include "app/MainWindow.h"
 #include "app/QuietWebPage.h"
+#include "app/UserDialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -51,9 +54,14 @@ void MainWindow::createMenuBar()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *settings = bar->addMenu(QStringLiteral("系统设置"));
     settings->setObjectName(QStringLiteral("MenuSettings"));
+    // It has no entries yet: an empty menu would only open onto nothing.
+    settings->menuAction()->setVisible(false);
     QMenu *help = bar->addMenu(QStringLiteral("帮助"));
     help->setObjectName(QStringLiteral("MenuHelp"));
-    help->addAction(QStringLiteral("关于"))->setObjectName(QStringLiteral("MenuAbout"));
+    QAction *about = help->addAction(QStringLiteral("关于"));
+    about->setObjectName(QStringLiteral("MenuAbout"));
+    connect(about, &QAction::triggered, this,
+            [this] { m_dialogs->inform(this, about::aboutText(), QStringLiteral("关于")); });
 }
 
 void MainWindow::createToolBar()
@@ -78,6 +86,9 @@ void MainWindow::createToolBar()
     m_welcomeTool = add("ToolButton1", QStringLiteral("欢迎使用"), "welcome");
     m_searchTool = add("ToolButton2", QStringLiteral("商品下载"), "search");
     m_uploadTool = add("ToolButton8", QStringLiteral("商品上传"), "upload");
+    // Not built yet: it says so instead of doing nothing when clicked.
+    m_uploadTool->setEnabled(false);
+    m_uploadTool->setToolTip(QStringLiteral("商品上传功能尚未提供"));
     m_settingsTool = add("ToolButton3", QStringLiteral("设置"), "settings");
     m_logTool = add("ToolButton4", QStringLiteral("运行日志"), "log");
     m_helpTool = add("ToolButton7", QStringLiteral("帮助"), "help");
@@ -210,7 +221,7 @@ void MainWindow::createStatusBar()
     }
     m_statusPanels[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_statusPanels[1]->setText(QStringLiteral("进度条说明："));
-    m_statusPanels[3]->setText(QStringLiteral("版本2015年1月2日10:30:02"));
+    m_statusPanels[3]->setText(about::versionPanelText());
 
     // The progress panel hosts m_statusProgress over its whole area, shown while a harvest, a
     // crawl, an export or a picture download runs.

@@ -119,6 +119,12 @@ void MainWindow::setButtonsEnabled(bool idle)
                                     m_startButton, m_exportButton, m_picturesButton,
                                     m_watermarkButton, m_deleteSelectedButton, m_clearTableButton})
             button->setEnabled(idle);
+        // The end of a harvest run or a crawl: what it brought is saved at once, so that a
+        // crash later does not cost it.
+        if (idle) {
+            markWorkUnsaved();
+            saveWork();
+        }
     });
 }
 

@@ -16,10 +16,35 @@ bool MainWindow::isItemRow(int row) const
     return row >= 1 && row < m_table->rowCount() && !m_table->cell(ItemTable::ColNo, row).isEmpty();
 }
 
-void MainWindow::followCurrentRow(int, int row)
+bool MainWindow::settleEditorChanges()
 {
-    if (isItemRow(row))
-        m_editor->followRow(row);
+    if (!m_editor->isVisible() || !m_editor->hasUnsavedChanges())
+        return true;
+    switch (m_dialogs->showMessage(this, QStringLiteral("是否保存对当前商品的修改？"),
+                                   UserDialogs::kNotice, MessageBox::Style::YesNoCancelQuestion)) {
+    case MessageBox::Answer::Yes:
+        return m_editor->saveAndWait();
+    case MessageBox::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::followCurrentRow(int col, int row)
+{
+    if (!isItemRow(row) || !m_editor->isVisible())
+        return;
+    const int loaded = m_editor->loadedRow();
+    if (row == loaded)
+        return;
+    if (!settleEditorChanges()) {
+        // Cancelled: the table goes back to the row the editor still holds.
+        if (loaded >= 1)
+            m_itemView->setCurrentCell(col, loaded);
+        return;
+    }
+    m_editor->followRow(row);
 }
 
 void MainWindow::openItemLink(int row)
@@ -38,7 +63,7 @@ void MainWindow::prepareRowMenu()
 void MainWindow::editCurrentRow()
 {
     const int row = m_itemView->currentRow();
-    if (isItemRow(row))
+    if (isItemRow(row) && (row == m_editor->loadedRow() || settleEditorChanges()))
         m_editor->editRow(row);
 }
 

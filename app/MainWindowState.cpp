@@ -13,12 +13,14 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +59,9 @@ void MainWindow::restoreState()
     m_linkKindBox->setCurrentIndex(int(settings.linkKind));
     m_linkEdit->setPlainText(settings.linkText);
     m_watermarkEdit->setText(settings.watermark);
+    m_skipPicturesCheck->setChecked(settings.skipMainPictures);
+    m_skipPropertiesCheck->setChecked(settings.skipProperties);
+    m_titleWithPriceCheck->setChecked(settings.titleWithPrice);
 
     m_table->resetTable();
     const QString grid = stateFile(kItemTableFileName);
@@ -89,26 +94,62 @@ void MainWindow::keepDamagedStateFile(const QString &path, const QString &reason
     }
 }
 
-void MainWindow::saveState()
+QStringList MainWindow::writeStateFiles()
 {
-    // Each file is written whole or not at all; a failure is shown and the other files are
+    // Each file is written whole or not at all; a failure is reported and the other files are
     // still written, so that one unwritable file does not cost the rest of the work.
     Settings settings;
     settings.dataSource = dataSource();
     settings.linkKind = linkKind();
     settings.linkText = m_linkEdit->toPlainText();
     settings.watermark = m_watermarkEdit->text();
+    settings.skipMainPictures = m_skipPicturesCheck->isChecked();
+    settings.skipProperties = m_skipPropertiesCheck->isChecked();
+    settings.titleWithPrice = m_titleWithPriceCheck->isChecked();
+    // Cleared before the writes: a change made while they run (a worker's row) is saved next time.
+    m_unsavedWork = false;
+    m_autosaveTimer->stop();
     QStringList errors;
     errors << writeSettingsFile(stateFile(kSettingsFileName), settings).error;
     const QString links = stateFile(kLinkListFileName);
-    if (m_links.count() > 0 && !m_unmovableDamagedFiles.contains(links))
+    if (!m_unmovableDamagedFiles.contains(links))
         errors << saveLinkListFile(m_links, links).error;
     const QString grid = stateFile(kItemTableFileName);
     if (!m_unmovableDamagedFiles.contains(grid))
         errors << saveItemTableFile(*m_table, grid).error;
-    for (const QString &error : errors)
-        if (!error.isEmpty())
+    errors.removeAll(QString());
+    return errors;
+}
+
+void MainWindow::saveState()
+{
+    for (const QString &error : writeStateFiles())
+        m_dialogs->inform(this, error);
+}
+
+void MainWindow::setAutosaveInterval(int ms)
+{
+    m_autosaveTimer->setInterval(ms);
+}
+
+void MainWindow::markWorkUnsaved()
+{
+    m_unsavedWork = true;
+    if (!m_autosaveTimer->isActive())
+        m_autosaveTimer->start();
+}
+
+void MainWindow::saveWork()
+{
+    if (m_closing || !m_unsavedWork)
+        return;
+    // Saved again and again while the program runs: a failure is shown once, not at every save,
+    // and again only when it changes.
+    const QStringList errors = writeStateFiles();
+    if (!errors.isEmpty() && errors != m_lastAutosaveErrors)
+        for (const QString &error : errors)
             m_dialogs->inform(this, error);
+    m_lastAutosaveErrors = errors;
 }
 
 void MainWindow::reportStartupErrors()

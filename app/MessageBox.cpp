@@ -18,6 +18,12 @@ Answer show(QWidget *parent, const QString &text, const QString &caption, Style 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    case Style::YesNoCancelQuestion:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     case Style::RetryCancel:
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);

@@ -10,10 +10,11 @@ namespace MessageBox {
 
 enum class Style
 {
-    Information,      // OK, information icon
-    YesNoQuestion,    // Yes/No, question icon
-    YesNoInformation, // Yes/No, information icon
-    RetryCancel,      // Retry/Cancel, exclamation icon
+    Information,         // OK, information icon
+    YesNoQuestion,       // Yes/No, question icon
+    YesNoInformation,    // Yes/No, information icon
+    RetryCancel,         // Retry/Cancel, exclamation icon
+    YesNoCancelQuestion, // Yes/No/Cancel, question icon
 };
 
 enum class Answer

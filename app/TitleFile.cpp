@@ -25,7 +25,9 @@ QString decodeText(const QByteArray &bytes)
         QStringDecoder decoder(*bom);
         return decoder.decode(bytes);
     }
-    return fromCodePage936(bytes);
+    // Without a byte-order mark: the UTF-8 that Linux editors and current Windows Notepad save,
+    // else the GBK of older Windows editors.
+    return fromUtf8OrCodePage936(bytes);
 }
 
 } // namespace

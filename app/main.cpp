@@ -2,6 +2,7 @@
 #include "app/AppStyle.h"
 #include "app/MainWindow.h"
 #include "storage/WorkingFolderLock.h"
+#include "app/QtTranslations.h"
 #include "util/Config.h"
 #include "util/Platform.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     applyVisualStyle(app);
+    loadQtTranslations(app);
     setAppConfig(Config::load(Config::defaultPath()));
     // The state files (settings, item table, link list) are kept in the working directory:
     // the program's folder unless QUORVEL_HOME names another.

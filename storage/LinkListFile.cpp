@@ -16,9 +16,9 @@ constexpr int kKeySizeCode = 0;
 
 StateResult saveLinkListFile(const LinkList &links, const QString &path)
 {
+    // An empty list is written too, as the cipher text of no bytes (its length prefix alone), so
+    // that a list the user emptied stays empty at the next start.
     const QStringList entries = links.entries();
-    if (entries.isEmpty())
-        return {};
     QString text;
     for (const QString &entry : entries)
         text += entry + QStringLiteral("\r\n");
@@ -35,7 +35,7 @@ StateResult loadLinkListFile(LinkList &links, const QString &path)
 
 StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes)
 {
-    // A list is written only when it holds an entry: an empty file is what is left of an
+    // Even an empty list is written as a cipher text: an empty file is what is left of an
     // interrupted write, not a list.
     if (fileBytes.isEmpty())
         return {QStringLiteral("链接列表文件已损坏（文件是空的）")};
@@ -45,8 +45,7 @@ StateResult restoreLinkList(LinkList &links, QByteArrayView fileBytes)
     } catch (const CipherError &e) {
         return {QStringLiteral("链接列表文件已损坏（%1）").arg(QString::fromLatin1(e.what()))};
     }
-    // Deciphered text is already trimmed: empty means a blank list, which changes nothing.
-    if (!plain.isEmpty())
-        links.replaceAll(commaTextRead(fromCodePage936(plain)));
+    // Deciphered text is already trimmed: empty means the list was saved empty.
+    links.replaceAll(plain.isEmpty() ? QStringList() : commaTextRead(fromCodePage936(plain)));
     return {};
 }

@@ -12,6 +12,19 @@ const QString kShopType = QStringLiteral("shoptype");
 const QString kLinkType = QStringLiteral("linktype");
 const QString kLinkText = QStringLiteral("linkstr");
 const QString kWatermark = QStringLiteral("picstr");
+const QString kSkipPictures = QStringLiteral("skippictures");
+const QString kSkipProperties = QStringLiteral("skipproperties");
+const QString kTitleWithPrice = QStringLiteral("titlewithprice");
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool flagOf(const std::optional<QString> &text)
+{
+    return text && text->trimmed() == u'1';
+}
 
 // Both choices have three entries; anything else read from the file is taken as the first.
 int choiceIndex(const std::optional<QString> &text)
@@ -31,6 +44,9 @@ StateResult writeSettingsFile(const QString &path, const Settings &settings)
     ini.setValue(kSection, kLinkType, QString::number(int(settings.linkKind)));
     ini.setValue(kSection, kLinkText, trimText(settings.linkText));
     ini.setValue(kSection, kWatermark, trimText(settings.watermark));
+    ini.setValue(kSection, kSkipPictures, flagText(settings.skipMainPictures));
+    ini.setValue(kSection, kSkipProperties, flagText(settings.skipProperties));
+    ini.setValue(kSection, kTitleWithPrice, flagText(settings.titleWithPrice));
     return writeFileAtomically(path, ini.toBytes());
 }
 
@@ -49,5 +65,8 @@ Settings parseSettings(QByteArrayView fileBytes)
         linkKindOfIndex(choiceIndex(ini.value(kSection, kLinkType))).value_or(LinkKind::Item);
     settings.linkText = ini.value(kSection, kLinkText).value_or(QString());
     settings.watermark = ini.value(kSection, kWatermark).value_or(QString());
+    settings.skipMainPictures = flagOf(ini.value(kSection, kSkipPictures));
+    settings.skipProperties = flagOf(ini.value(kSection, kSkipProperties));
+    settings.titleWithPrice = flagOf(ini.value(kSection, kTitleWithPrice));
     return settings;
 }

@@ -25,13 +25,20 @@ struct Settings
     LinkKind linkKind = LinkKind::Item;
     QString linkText;  // the link memo
     QString watermark; // the watermark text
+    // The three check boxes of the settings page.
+    bool skipMainPictures = false;
+    bool skipProperties = false;
+    bool titleWithPrice = false;
 
     bool operator==(const Settings &) const = default;
 };
 
-// Writes the four keys into section "select", keeping whatever else the file holds. The texts
-// are trimmed; of the link memo only the first line is kept, the only part a read gives back.
+// Writes the keys into section "select", keeping whatever else the file holds: the four of the
+// older program (shoptype, linktype, linkstr, picstr) and one per check box (skippictures,
+// skipproperties, titlewithprice; "1" or "0"). The texts are trimmed; of the link memo only the
+// first line is kept, the only part a read gives back.
 StateResult writeSettingsFile(const QString &path, const Settings &settings);
-// A missing or unreadable file, a missing key or a value out of range gives the default.
+// A missing or unreadable file, a missing key or a value out of range gives the default; a
+// check box is ticked only by "1".
 Settings readSettingsFile(const QString &path);
 Settings parseSettings(QByteArrayView fileBytes);

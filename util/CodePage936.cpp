@@ -17,3 +17,12 @@ QString fromCodePage936(const QByteArray &bytes)
     QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
+
+QString fromUtf8OrCodePage936(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromCodePage936(bytes);
+}

@@ -67,9 +67,5 @@ QString decodeTextBody(const QByteArray &body, const QByteArray &contentType)
         return *text;
     if (auto text = decodeNamed(body, charsetOfMeta(body)))
         return *text;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError())
-        return text;
-    return fromCodePage936(body);
+    return fromUtf8OrCodePage936(body);
 }

@@ -4,6 +4,8 @@
 #include "app/editor/EditorPage.h"
 #include "harvest/ItemTable.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,9 +15,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -82,6 +86,8 @@ void ItemEditor::setUp()
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_cancelButton);
     grid->addLayout(buttons, 5, 0, 1, 2);
+    for (QLineEdit *field : {m_titleEdit, m_categoryEdit, m_priceEdit, m_deliveryEdit})
+        connect(field, &QLineEdit::textEdited, this, [this] { m_fieldsEdited = true; });
     connect(m_saveButton, &QPushButton::clicked, this, &ItemEditor::saveAndClose);
     connect(m_cancelButton, &QPushButton::clicked, this, &ItemEditor::cancelEdit);
 
@@ -111,7 +117,74 @@ bool ItemEditor::loadRow(int row)
     m_deliveryEdit->setText(m_table.cell(ItemTable::ColDelivery, row));
     const QString edited = m_table.cell(ItemTable::ColEditedDescription, row);
     setDescriptionHtml(edited.isEmpty() ? m_table.cell(ItemTable::ColDescription, row) : edited);
+    m_fieldsEdited = false;
+    takeDescriptionBaseline();
     return true;
+}
+
+void ItemEditor::takeDescriptionBaseline()
+{
+    // The surface gives a document back in its own spelling; only its own answers compare.
+    m_savedDescription.reset();
+    const quint64 key = m_rowKey;
+    readDescriptionHtml([this, key](const std::optional<QString> &html) {
+        if (!m_destroying && key == m_rowKey)
+            m_savedDescription = html;
+    });
+}
+
+namespace {
+
+// How long the editor waits for its surface's answer while the user waits for the window.
+constexpr int kSurfaceWaitMs = 3000;
+
+// Runs a local event loop until done() holds or the wait is over.
+template <typename Done> bool waitFor(Done done)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() >= kSurfaceWaitMs)
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+} // namespace
+
+bool ItemEditor::hasUnsavedChanges()
+{
+    if (m_rowKey == 0)
+        return false;
+    if (m_fieldsEdited)
+        return true;
+    // Shared: an answer later than the wait must find somewhere to go.
+    auto now = std::make_shared<std::optional<std::optional<QString>>>();
+    readDescriptionHtml([now](const std::optional<QString> &html) { *now = html; });
+    // A surface that cannot answer holds nothing of the user's that could still be saved.
+    if (!waitFor([&] { return now->has_value(); }) || !**now)
+        return false;
+    return **now != m_savedDescription;
+}
+
+bool ItemEditor::saveAndWait()
+{
+    std::optional<bool> outcome;
+    QMetaObject::Connection ok = connect(this, &ItemEditor::saved, this, [&] { outcome = true; });
+    QMetaObject::Connection refused =
+        connect(this, &ItemEditor::saveRefused, this, [&] { outcome = false; });
+    save();
+    waitFor([&] { return outcome.has_value(); });
+    disconnect(ok);
+    disconnect(refused);
+    return outcome.value_or(false);
 }
 
 void ItemEditor::editRow(int row)
@@ -162,6 +235,11 @@ void ItemEditor::save()
         for (int i = 0; i < 4; ++i)
             m_table.setCellOfKey(key, columns[i], texts[i]);
         m_table.setCellOfKey(key, ItemTable::ColEditedDescription, *html);
+        // What is saved is the new base for the question about unsaved changes.
+        if (key == m_rowKey) {
+            m_fieldsEdited = false;
+            m_savedDescription = html;
+        }
         emit saved(row);
     });
 }

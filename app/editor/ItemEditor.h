@@ -21,7 +21,7 @@ class QWebEngineView;
 //  - popup "&E编辑" on a data row with a non-empty column 0: editRow(current row)
 //    (loads the row and shows the window, or brings it forward when already shown);
 //  - current row changed: followRow(current row) (reloads only while the editor is visible;
-//    unsaved edits are replaced without a question);
+//    the main window asks about unsaved edits first, see hasUnsavedChanges);
 //  - start of a harvest run: hide() (nothing is saved).
 // The program must set Qt::AA_ShareOpenGLContexts before creating the QApplication, as the
 // editing surface is a web view.
@@ -57,6 +57,13 @@ public:
     // The row the editor holds now, -1 when none (never loaded, deleted, or table reset).
     int loadedRow() const;
 
+    // Whether the fields or the description differ from what was loaded or last saved. The
+    // description is read back from the surface: waits for it, handling events, a short while.
+    bool hasUnsavedChanges();
+    // Saves as save() does and waits, handling events, until the row holds the texts; false
+    // when the save was refused or the surface did not answer in time.
+    bool saveAndWait();
+
 signals:
     // A save reached the table: `row` holds the editor's texts.
     void saved(int row);
@@ -69,6 +76,8 @@ private:
     void saveAndClose();
     void cancelEdit();
     void refuseSave(const QString &reason);
+    // The description as the surface gives it back now, as the base of hasUnsavedChanges.
+    void takeDescriptionBaseline();
 
     ItemTable &m_table;
     QLineEdit *m_titleEdit = nullptr;
@@ -81,5 +90,9 @@ private:
     QPushButton *m_cancelButton = nullptr;
     // Identity of the loaded row; 0 when none was loaded.
     quint64 m_rowKey = 0;
+    // A field was typed into since the load or the last save.
+    bool m_fieldsEdited = false;
+    // The description as loaded or last saved, serialised by the surface.
+    std::optional<QString> m_savedDescription;
     bool m_destroying = false;
 };

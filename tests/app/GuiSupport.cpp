@@ -36,8 +36,10 @@ MessageBox::Answer ScriptedDialogs::showMessage(QWidget *, const QString &text,
     if (!answers.isEmpty())
         return answers.takeFirst();
     ++unscripted;
-    return style == MessageBox::Style::RetryCancel ? MessageBox::Answer::Cancel
-                                                   : MessageBox::Answer::No;
+    return style == MessageBox::Style::RetryCancel ||
+                   style == MessageBox::Style::YesNoCancelQuestion
+               ? MessageBox::Answer::Cancel
+               : MessageBox::Answer::No;
 }
 
 QStringList ScriptedDialogs::texts() const

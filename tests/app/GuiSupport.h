@@ -11,6 +11,9 @@
 
 #include <memory>
 
+// Answers as columns of test tables.
+Q_DECLARE_METATYPE(MessageBox::Answer)
+
 class ItemTable;
 class MainWindow;
 

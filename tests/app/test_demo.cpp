@@ -72,7 +72,14 @@ void TestDemo::crawlAndHarvestShop()
     const auto dialogs = std::make_shared<ScriptedDialogs>();
     MainWindow window(m_dir.filePath(QStringLiteral("DB.sqlite")), dialogs);
     window.show();
+    // The shop of the row before comes back with the saved state: its links and rows go.
+    const bool earlierShop = window.linkList().count() > 0 || window.itemTable().rowCount() > 1;
+    if (earlierShop)
+        dialogs->answers = {MessageBox::Answer::Yes};
     findControl<QRadioButton>(window, QStringLiteral("RadioGroup1Item%1").arg(source))->click();
+    if (earlierShop)
+        QCOMPARE(dialogs->messages.size(), 1);
+    dialogs->messages.clear();
     auto *type = findControl<QComboBox>(window, QStringLiteral("ComboBox1"));
     type->setCurrentIndex(1);
     findControl<QPlainTextEdit>(window, QStringLiteral("edit1"))->setPlainText(m_demo.shopLink());

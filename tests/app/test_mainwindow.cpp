@@ -3,11 +3,14 @@
 // popup menu, row deletion, batch edits, link list and data source.
 #include "app/ItemTableView.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "app/editor/ItemEditor.h"
 #include "crawl/LinkEntry.h"
 #include "harvest/ItemTable.h"
+#include "storage/ItemTableFile.h"
 #include "tests/app/GuiSupport.h"
 #include "util/Config.h"
+#include "util/Platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,7 +66,8 @@ private slots:
     void contactOpensTheVendorLink();
     void closingTheWindowClosesTheEditor();
 
-    void dataSourceChangeEmptiesLinksAndTable();
+    void dataSourceChangeAsksFirst_data();
+    void dataSourceChangeAsksFirst();
     void selectAllAndInvert();
     void selectAllOnHeaderOnlyTable();
     void mouseTogglesSelection_data();
@@ -73,6 +78,7 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
 
+    void batchWatermarkOnSelectedRowsOnly_data();
     void batchWatermarkOnSelectedRowsOnly();
     void titleFileReplacesTitles_data();
     void titleFileReplacesTitles();
@@ -83,6 +89,12 @@ private slots:
     void addLinkStripsAndRefusesDuplicates();
     void linkTypeChangePutsSampleText();
     void editorFollowsTheCurrentRow();
+    void editorAsksBeforeDroppingChanges_data();
+    void editorAsksBeforeDroppingChanges();
+    void closingAsksAboutEditorChanges_data();
+    void closingAsksAboutEditorChanges();
+    void versionAboutAndUnbuiltControls();
+    void qtDialogsSpeakChinese();
 
 private:
     template <typename T> T *child(const char *name) { return findControl<T>(*m_window, name); }
@@ -92,6 +104,8 @@ private:
     void settle();
     QPoint cellCenter(int col, int row);
     void replaceTitlesFrom(const QString &path);
+    // Opens the editor on a data row through the popup menu; null when it did not open.
+    ItemEditor *openEditorOnRow(int row);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
     std::shared_ptr<ScriptedDialogs> m_dialogs;
@@ -205,7 +219,6 @@ void TestMainWindow::countPanelShowsTheLastText()
     auto *panel = child<QLabel>("StatusPanel4");
     QVERIFY(panel->text().isEmpty());
     QVERIFY(child<QLabel>("StatusPanel1")->text().isEmpty());
-    QCOMPARE(child<QLabel>("StatusPanel3")->text(), QStringLiteral("版本2015年1月2日10:30:02"));
     QThread *worker = QThread::create([this] {
         m_window->setCountPanel(QStringLiteral("发现了[3]个宝贝！"));
         m_window->setCountPanel(QStringLiteral("导出记录[2]条"));
@@ -271,18 +284,54 @@ void TestMainWindow::closingTheWindowClosesTheEditor()
     QVERIFY(!editor->isVisible());
 }
 
-void TestMainWindow::dataSourceChangeEmptiesLinksAndTable()
+void TestMainWindow::dataSourceChangeAsksFirst_data()
 {
-    m_window->appendLinkIfNew(QStringLiteral("http://a/1"));
-    appendRows(table(), 40);
+    QTest::addColumn<int>("links");
+    QTest::addColumn<int>("rows");
+    // Empty when no question is expected.
+    QTest::addColumn<QList<MessageBox::Answer>>("answers");
+    QTest::addColumn<bool>("changed");
+    const QList<MessageBox::Answer> yes{MessageBox::Answer::Yes};
+    const QList<MessageBox::Answer> no{MessageBox::Answer::No};
+    QTest::newRow("links and rows, yes") << 1 << 40 << yes << true;
+    QTest::newRow("links and rows, no") << 1 << 40 << no << false;
+    QTest::newRow("rows only, no") << 0 << 2 << no << false;
+    QTest::newRow("links only, yes") << 2 << 0 << yes << true;
+    QTest::newRow("nothing to lose: no question") << 0 << 0 << QList<MessageBox::Answer>() << true;
+}
+
+void TestMainWindow::dataSourceChangeAsksFirst()
+{
+    QFETCH(int, links);
+    QFETCH(int, rows);
+    QFETCH(QList<MessageBox::Answer>, answers);
+    QFETCH(bool, changed);
+    for (int i = 0; i < links; ++i)
+        m_window->appendLinkIfNew(QStringLiteral("http://a/%1").arg(i));
+    appendRows(table(), rows);
     settle();
+    m_dialogs->answers = answers;
     child<QRadioButton>("RadioGroup1Item1")->click();
-    QCOMPARE(table().rowCount(), 1);
-    QCOMPARE(table().cell(ItemTable::ColTitle, 0), QStringLiteral("商品名称"));
-    QCOMPARE(m_window->linkList().count(), 0);
-    QCOMPARE(child<QListWidget>("ListBox1")->count(), 0);
+    QCOMPARE(m_dialogs->texts(),
+             answers.isEmpty()
+                 ? QStringList()
+                 : QStringList{"切换数据来源将清空商品列表和已下载的商品，是否继续？"});
+    QCOMPARE(m_dialogs->unscripted, 0);
+    QCOMPARE(child<QRadioButton>("RadioGroup1Item1")->isChecked(), changed);
+    QCOMPARE(child<QRadioButton>("RadioGroup1Item0")->isChecked(), !changed);
+    QCOMPARE(table().rowCount(), changed ? 1 : rows + 1);
+    QCOMPARE(m_window->linkList().count(), changed ? 0 : links);
+    QCOMPARE(child<QListWidget>("ListBox1")->count(), changed ? 0 : links);
+    if (changed)
+        QCOMPARE(table().cell(ItemTable::ColTitle, 0), QStringLiteral("商品名称"));
+    // Kept after a No: a second click asks again rather than taking the refusal as done.
+    if (!changed) {
+        m_dialogs->answers = {MessageBox::Answer::Yes};
+        child<QRadioButton>("RadioGroup1Item2")->click();
+        QCOMPARE(m_dialogs->messages.size(), 2);
+        QCOMPARE(table().rowCount(), 1);
+    }
     settle();
-    QVERIFY(m_dialogs->messages.isEmpty());
 }
 
 void TestMainWindow::selectAllAndInvert()
@@ -446,19 +495,40 @@ void TestMainWindow::deleteAsksFirst()
     child<QMenu>("PopupMenuGrid")->close();
 }
 
+void TestMainWindow::batchWatermarkOnSelectedRowsOnly_data()
+{
+    QTest::addColumn<QString>("watermark");
+    QTest::addColumn<QList<MessageBox::Answer>>("answers"); // empty: no question expected
+    QTest::addColumn<QStringList>("result");
+    QTest::newRow("a text: no question")
+        << "W" << QList<MessageBox::Answer>() << QStringList({"old1", "W", "old3", "W", "old5"});
+    QTest::newRow("empty, yes") << "" << QList<MessageBox::Answer>{MessageBox::Answer::Yes}
+                                << QStringList({"old1", "", "old3", "", "old5"});
+    QTest::newRow("empty, no") << "" << QList<MessageBox::Answer>{MessageBox::Answer::No}
+                               << QStringList({"old1", "old2", "old3", "old4", "old5"});
+}
+
 void TestMainWindow::batchWatermarkOnSelectedRowsOnly()
 {
+    QFETCH(QString, watermark);
+    QFETCH(QList<MessageBox::Answer>, answers);
+    QFETCH(QStringList, result);
     appendRows(table(), 5);
     for (int row = 1; row <= 5; ++row) {
         table().setCell(ItemTable::ColWatermark, row, QStringLiteral("old%1").arg(row));
         table().setCell(ItemTable::ColSelect, row, row % 2 == 0 ? QStringLiteral(" ") : QString());
     }
-    child<QLineEdit>("Edit4")->setText(QStringLiteral("W"));
+    child<QLineEdit>("Edit4")->setText(watermark);
+    m_dialogs->answers = answers;
     child<QPushButton>("Button12")->click();
+    QCOMPARE(m_dialogs->unscripted, 0);
+    QCOMPARE(m_dialogs->messages.size(), answers.size());
+    if (!answers.isEmpty())
+        QVERIFY(m_dialogs->messages.first().text.contains(QStringLiteral("清空所选的 2 个商品")));
     QStringList watermarks;
     for (int row = 1; row <= 5; ++row)
         watermarks << table().cell(ItemTable::ColWatermark, row);
-    QCOMPARE(watermarks, QStringList({"old1", "W", "old3", "W", "old5"}));
+    QCOMPARE(watermarks, result);
     QCOMPARE(table().rowCount(), 6);
 }
 
@@ -483,6 +553,9 @@ void TestMainWindow::titleFileReplacesTitles_data()
                                                          "a\0\n\0b\0\n\0c\0\n\0d\0\n\0e\0",
                                                          20)
                                            << QStringList({"a", "b", "c", "d", "e"});
+    QTest::newRow("2 lines, UTF-8 without BOM")
+        << QByteArray("\xe6\x96\xb0\xe6\xa0\x87\xe9\xa2\x98\nb")
+        << QStringList({"新标题", "b", "T3", "T4", "T5"});
     QTest::newRow("6 lines") << QByteArray("1\n2\n3\n4\n5\n6\n") << unchanged;
     QTest::newRow("empty file") << QByteArray() << unchanged;
 }
@@ -618,6 +691,137 @@ void TestMainWindow::editorFollowsTheCurrentRow()
     QCOMPARE(editor->loadedRow(), 3);
     child<QPushButton>("Button6")->click(); // an empty run: the editor closes all the same
     QVERIFY(!editor->isVisible());
+}
+
+ItemEditor *TestMainWindow::openEditorOnRow(int row)
+{
+    ItemEditor *editor = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<ItemEditor *>(top))
+            editor = found;
+    if (!editor)
+        return nullptr;
+    grid()->setCurrentCell(2, row);
+    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, row));
+    child<QAction>("N1")->trigger();
+    child<QMenu>("PopupMenuGrid")->close();
+    return QTest::qWaitFor([&] { return editor->isVisible() && editor->loadedRow() == row; })
+               ? editor
+               : nullptr;
+}
+
+void TestMainWindow::editorAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<QString>("change");            // "", "field" or "description"
+    QTest::addColumn<MessageBox::Answer>("answer"); // when a question is expected
+    QTest::addColumn<int>("editorRow");             // the row the editor holds afterwards
+    QTest::addColumn<QString>("title1");            // row 1's title afterwards
+    QTest::newRow("unchanged: no question") << "" << MessageBox::Answer::Ok << 2 << "T1";
+    QTest::newRow("yes saves, then follows") << "field" << MessageBox::Answer::Yes << 2 << "New";
+    QTest::newRow("no drops, then follows") << "field" << MessageBox::Answer::No << 2 << "T1";
+    QTest::newRow("cancel stays") << "field" << MessageBox::Answer::Cancel << 1 << "T1";
+    QTest::newRow("description changed, cancel")
+        << "description" << MessageBox::Answer::Cancel << 1 << "T1";
+}
+
+void TestMainWindow::editorAsksBeforeDroppingChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(MessageBox::Answer, answer);
+    QFETCH(int, editorRow);
+    QFETCH(QString, title1);
+    appendRows(table(), 2);
+    settle();
+    ItemEditor *editor = openEditorOnRow(1);
+    QVERIFY(editor);
+    const bool changed = !change.isEmpty();
+    if (change == QLatin1String("field")) {
+        auto *title = findControl<QLineEdit>(*editor, "Edit1");
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("New"));
+    } else if (changed) {
+        editor->setDescriptionHtml(QStringLiteral("<p>edited</p>"));
+    }
+    if (changed)
+        m_dialogs->answers = {answer};
+    grid()->setCurrentCell(2, 2);
+    QCOMPARE(m_dialogs->unscripted, 0);
+    QCOMPARE(m_dialogs->texts(),
+             changed ? QStringList{"是否保存对当前商品的修改？"} : QStringList());
+    QCOMPARE(editor->loadedRow(), editorRow);
+    QCOMPARE(grid()->currentRow(), editorRow);
+    QTRY_COMPARE(table().cell(ItemTable::ColTitle, 1), title1);
+    // An editor save reaches the state file at once.
+    if (answer == MessageBox::Answer::Yes) {
+        ItemTable saved;
+        QVERIFY(loadItemTableFile(saved, m_dir->filePath(kItemTableFileName)).ok());
+        QCOMPARE(saved.cell(ItemTable::ColTitle, 1), title1);
+    }
+    // Whatever was answered, the row the editor now holds has nothing unsaved.
+    if (answer != MessageBox::Answer::Cancel)
+        QVERIFY(!editor->hasUnsavedChanges());
+    editor->hide();
+}
+
+void TestMainWindow::closingAsksAboutEditorChanges_data()
+{
+    QTest::addColumn<MessageBox::Answer>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("title1");
+    QTest::newRow("yes saves and closes") << MessageBox::Answer::Yes << true << "New";
+    QTest::newRow("no closes without saving") << MessageBox::Answer::No << true << "T1";
+    QTest::newRow("cancel keeps the window") << MessageBox::Answer::Cancel << false << "T1";
+}
+
+void TestMainWindow::closingAsksAboutEditorChanges()
+{
+    QFETCH(MessageBox::Answer, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, title1);
+    appendRows(table(), 1);
+    settle();
+    ItemEditor *editor = openEditorOnRow(1);
+    QVERIFY(editor);
+    auto *title = findControl<QLineEdit>(*editor, "Edit1");
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("New"));
+    m_dialogs->answers = {answer};
+    m_window->close();
+    QCOMPARE(m_dialogs->texts(), QStringList{"是否保存对当前商品的修改？"});
+    QCOMPARE(m_window->isVisible(), !closed);
+    QCOMPARE(editor->isVisible(), !closed);
+    // Saved before the window goes: the table holds the edit when the state is written.
+    QCOMPARE(table().cell(ItemTable::ColTitle, 1), title1);
+    editor->hide();
+}
+
+void TestMainWindow::versionAboutAndUnbuiltControls()
+{
+    const QString version = child<QLabel>("StatusPanel3")->text();
+    QVERIFY2(version.contains(platform::programVersion()), qPrintable(version));
+    QVERIFY2(version.contains(QRegularExpression(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"))),
+             qPrintable(version));
+    child<QAction>("MenuAbout")->trigger();
+    QCOMPARE(m_dialogs->messages.size(), 1);
+    const ScriptedDialogs::Message about = m_dialogs->messages.first();
+    QCOMPARE(about.caption, QStringLiteral("关于"));
+    for (const QString &part : {platform::programVersion(), QStringLiteral("MIT"),
+                                QStringLiteral("LGPL"), QStringLiteral("Adwaita")})
+        QVERIFY2(about.text.contains(part), qPrintable(part));
+    QVERIFY(!child<QMenu>("MenuSettings")->menuAction()->isVisible());
+    auto *upload = child<QToolButton>("ToolButton8");
+    QVERIFY(!upload->isEnabled());
+    QVERIFY(upload->toolTip().contains(QStringLiteral("尚未")));
+}
+
+void TestMainWindow::qtDialogsSpeakChinese()
+{
+    QVERIFY(loadQtTranslations(*qApp));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+    for (QAbstractButton *button : box.buttons())
+        QVERIFY2(button->text().contains(QRegularExpression(QStringLiteral("\\p{Han}"))),
+                 qPrintable(button->text()));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -10,8 +10,10 @@
 #include "tests/app/GuiSupport.h"
 #include "util/Config.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,7 +38,10 @@ private slots:
 
     void savedDataSourceDoesNotEmptyRestoredRows();
     void shutdownWritesSettingsLinksAndTable();
-    void emptyLinkListKeepsTheSavedOne();
+    void emptiedLinkListStaysEmpty();
+    void checkBoxesKeptAcrossRestart_data();
+    void checkBoxesKeptAcrossRestart();
+    void workIsSavedWhileTheProgramRuns();
     void unwritableSettingsStillSaveTheWork();
     void damagedFilesDoNotStopStartup_data();
     void damagedFilesDoNotStopStartup();
@@ -129,25 +134,79 @@ void TestStartup::shutdownWritesSettingsLinksAndTable()
     QCOMPARE(window->itemTable().cell(ItemTable::ColLink, 2), QStringLiteral("http://x/2"));
 }
 
-void TestStartup::emptyLinkListKeepsTheSavedOne()
+void TestStartup::emptiedLinkListStaysEmpty()
 {
     {
         auto window = start();
-        window->appendLinkIfNew(QStringLiteral("http://kept/1"));
+        window->appendLinkIfNew(QStringLiteral("http://gone/1"));
     }
-    QFile saved(file(kLinkListFileName));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QByteArray before = saved.readAll();
-    saved.close();
     {
         auto window = start();
         QCOMPARE(window->linkList().count(), 1);
         findControl<QPushButton>(*window, "Button5")->click();
     }
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), before);
+    QVERIFY(QFileInfo(file(kLinkListFileName)).size() > 0);
     auto window = start();
-    QCOMPARE(window->linkList().entries(), QStringList({"http://kept/1"}));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(50);
+    QCOMPARE(m_dialogs->texts(), QStringList());
+    QCOMPARE(window->linkList().count(), 0);
+    QCOMPARE(findControl<QListWidget>(*window, "ListBox1")->count(), 0);
+    QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("*.damaged-*")}).isEmpty());
+}
+
+void TestStartup::checkBoxesKeptAcrossRestart_data()
+{
+    QTest::addColumn<QList<bool>>("checked"); // cbDL, cbDLXX, cbDLJG
+    QTest::newRow("title with price") << QList<bool>{false, false, true};
+    QTest::newRow("both skips") << QList<bool>{true, true, false};
+    QTest::newRow("none") << QList<bool>{false, false, false};
+}
+
+void TestStartup::checkBoxesKeptAcrossRestart()
+{
+    QFETCH(QList<bool>, checked);
+    const char *names[] = {"cbDL", "cbDLXX", "cbDLJG"};
+    {
+        auto window = start();
+        findControl<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("W"));
+        for (int i = 0; i < 3; ++i)
+            findControl<QCheckBox>(*window, names[i])->setChecked(checked[i]);
+    }
+    auto window = start();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(findControl<QCheckBox>(*window, names[i])->isChecked(), checked[i]);
+    // Beside the keys the file has always had.
+    QCOMPARE(readSettingsFile(file(kSettingsFileName)).watermark, QStringLiteral("W"));
+}
+
+void TestStartup::workIsSavedWhileTheProgramRuns()
+{
+    auto window = start();
+    window->setAutosaveInterval(3600 * 1000);
+    appendRows(window->itemTable(), 2);
+    QTest::qWait(20);
+    QVERIFY(!QFile::exists(file(kItemTableFileName)));
+
+    // A batch edit is saved at once.
+    findControl<QLineEdit>(*window, "Edit4")->setText(QStringLiteral("W"));
+    findControl<QPushButton>(*window, "Button12")->click();
+    ItemTable saved;
+    QVERIFY(loadItemTableFile(saved, file(kItemTableFileName)).ok());
+    QCOMPARE(saved.rowCount(), 3);
+    QCOMPARE(saved.cell(ItemTable::ColWatermark, 2), QStringLiteral("W"));
+
+    // Other changes wait for the timer: rows, links, a ticked box.
+    window->setAutosaveInterval(50);
+    appendRows(window->itemTable(), 1);
+    window->appendLinkIfNew(QStringLiteral("http://a/1"));
+    findControl<QCheckBox>(*window, "cbDLJG")->setChecked(true);
+    QTRY_VERIFY(loadItemTableFile(saved, file(kItemTableFileName)).ok() && saved.rowCount() == 4);
+    LinkList links;
+    QTRY_VERIFY(loadLinkListFile(links, file(kLinkListFileName)).ok() && links.count() == 1);
+    QVERIFY(readSettingsFile(file(kSettingsFileName)).titleWithPrice);
+    QCOMPARE(m_dialogs->messages.size(), 0);
 }
 
 void TestStartup::unwritableSettingsStillSaveTheWork()

@@ -12,10 +12,13 @@
 #include "util/Config.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -63,6 +67,9 @@ private slots:
     void itemsAlreadyInTheTable_data();
     void itemsAlreadyInTheTable();
     void propertiesOfDifferentNamesGetTheirOwnColumns();
+    void killedAfterHarvestKeepsTheRows();
+    // Run by the test above in a child process of this program, which it kills.
+    void harvestThenWaitToBeKilled();
 
 private:
     template <typename T> T *child(const char *name) { return findControl<T>(*m_window, name); }
@@ -317,6 +324,72 @@ void TestWindowHarvest::propertiesOfDifferentNamesGetTheirOwnColumns()
     QTRY_COMPARE(shown(0), QStringList({"香型", "容量", "面料"}));
     QCOMPARE(shown(1), QStringList({"清香", "50ml", ""}));
     QCOMPARE(shown(2), QStringList({"", "无", "棉"}));
+namespace {
+const char kChildFolder[] = "QUORVEL_KILLED_CHILD_FOLDER";
+const QByteArray kHarvested = "harvested";
+} // namespace
+
+void TestWindowHarvest::killedAfterHarvestKeepsTheRows()
+{
+    // Only the child's files in the folder: this test's own window saves nothing there.
+    m_window.reset();
+    for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
+        QVERIFY(QFile::remove(m_dir->filePath(name)));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildFolder), m_dir->path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("harvestThenWaitToBeKilled")});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(kHarvested) && child.state() == QProcess::Running &&
+           clock.elapsed() < 120000) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains(kHarvested), output.constData());
+    child.kill(); // SIGKILL: no shutdown, no save of its own
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    auto dialogs = std::make_shared<ScriptedDialogs>();
+    m_window = showMainWindow(m_dir->filePath(QStringLiteral("DB.sqlite")), dialogs);
+    QVERIFY(m_window);
+    QTest::qWait(50);
+    QCOMPARE(dialogs->texts(), QStringList());
+    QCOMPARE(m_window->itemTable().rowCount(), 3);
+    QCOMPARE(m_window->itemTable().cell(ItemTable::ColTitle, 1), QStringLiteral("一号"));
+    QCOMPARE(m_window->itemTable().cell(ItemTable::ColTitle, 2), QStringLiteral("二号"));
+    QCOMPARE(m_window->linkList().count(), 2);
+}
+
+void TestWindowHarvest::harvestThenWaitToBeKilled()
+{
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty())
+        QSKIP("run in a child process by killedAfterHarvestKeepsTheRows");
+    m_window.reset();
+    QDir::setCurrent(folder);
+    m_window = showMainWindow(QDir(folder).filePath(QStringLiteral("DB.sqlite")),
+                              std::make_shared<ScriptedDialogs>());
+    QVERIFY(m_window);
+    m_window->setAutosaveInterval(3600 * 1000); // only the end of the run saves
+    serve(1, QStringLiteral("一号"), 0);
+    serve(2, QStringLiteral("二号"), 0);
+    for (int id : {1, 2})
+        m_window->appendLinkIfNew(item(id));
+    child<QPushButton>("Button6")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(busyControlsEnabled(), QList<bool>(8, true), 30000);
+    QCOMPARE(m_window->itemTable().rowCount(), 3);
+    std::fputs("harvested\n", stdout);
+    std::fflush(stdout);
+    QTest::qWait(120000);
+    QFAIL("not killed");
 }
 
 QTEST_MAIN(TestWindowHarvest)

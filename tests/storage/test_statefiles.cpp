@@ -30,13 +30,27 @@ Settings settingsOf(int dataSource, int linkKind, const QString &linkText, const
     return {DataSource(dataSource), LinkKind(linkKind), linkText, watermark};
 }
 
+// The same with the three check boxes, as the digits 0/1 of "pictures properties price".
+Settings settingsOf(int dataSource, int linkKind, const QString &linkText, const QString &watermark,
+                    const char *checks)
+{
+    Settings settings = settingsOf(dataSource, linkKind, linkText, watermark);
+    settings.skipMainPictures = checks[0] == '1';
+    settings.skipProperties = checks[1] == '1';
+    settings.titleWithPrice = checks[2] == '1';
+    return settings;
+}
+
 // Found by QCOMPARE through argument-dependent lookup, for readable failures.
 char *toString(const Settings &settings)
 {
-    return QTest::toString(QStringLiteral("{%1, %2, \"%3\", \"%4\"}")
+    return QTest::toString(QStringLiteral("{%1, %2, \"%3\", \"%4\", %5%6%7}")
                                .arg(int(settings.dataSource))
                                .arg(int(settings.linkKind))
-                               .arg(settings.linkText, settings.watermark));
+                               .arg(settings.linkText, settings.watermark)
+                               .arg(int(settings.skipMainPictures))
+                               .arg(int(settings.skipProperties))
+                               .arg(int(settings.titleWithPrice)));
 }
 
 namespace {
@@ -166,8 +180,7 @@ private slots:
     void linkListRoundTrip_data();
     void linkListRoundTrip();
     void linkListFileFormat();
-    void linkListEmptyKeepsEarlierFile();
-    void linkListBlankFileChangesNothing();
+    void linkListEmptiedIsSavedEmpty();
     void linkListDamagedFile();
 
     void interruptedWriteKeepsEarlierFile_data();
@@ -214,6 +227,10 @@ void TestStateFiles::settingsRoundTrip_data()
         << settingsOf(0, 0, "\"quoted\"", "'x'") << settingsOf(0, 0, "\"quoted\"", "'x'");
     QTest::newRow("outside code page 936")
         << settingsOf(0, 0, "a😀b", "") << settingsOf(0, 0, "a?b", "");
+    QTest::newRow("check boxes each on its own")
+        << settingsOf(0, 0, "", "", "101") << settingsOf(0, 0, "", "", "101");
+    QTest::newRow("check boxes all ticked")
+        << settingsOf(0, 0, "", "", "111") << settingsOf(0, 0, "", "", "111");
 }
 
 void TestStateFiles::settingsRoundTrip()
@@ -228,10 +245,10 @@ void TestStateFiles::settingsRoundTrip()
 void TestStateFiles::settingsFileIsCodePage936()
 {
     const QString path = filePath(kSettingsFileName);
-    QVERIFY(writeSettingsFile(path, settingsOf(1, 2, "链接", "水印")).ok());
-    QCOMPARE(readBytes(path),
-             "[select]\r\nshoptype=1\r\nlinktype=2\r\nlinkstr=" + toCodePage936("链接") +
-                 "\r\npicstr=" + toCodePage936("水印") + "\r\n");
+    QVERIFY(writeSettingsFile(path, settingsOf(1, 2, "链接", "水印", "010")).ok());
+    QCOMPARE(readBytes(path), "[select]\r\nshoptype=1\r\nlinktype=2\r\nlinkstr=" +
+                                  toCodePage936("链接") + "\r\npicstr=" + toCodePage936("水印") +
+                                  "\r\nskippictures=0\r\nskipproperties=1\r\ntitlewithprice=0\r\n");
 }
 
 void TestStateFiles::settingsReadHandMadeFiles_data()
@@ -259,6 +276,9 @@ void TestStateFiles::settingsReadHandMadeFiles_data()
     QTest::newRow("section not closed")
         << QByteArray("[select\nshoptype=1\n") << settingsOf(1, 0, "", "");
     QTest::newRow("binary junk") << QByteArray("\x00\xff[\x81=\n=\n[]\n", 10) << Settings();
+    QTest::newRow("check boxes: only 1 ticks")
+        << QByteArray("[select]\nskippictures= 1 \nskipproperties=2\ntitlewithprice=yes\n")
+        << settingsOf(0, 0, "", "", "100");
 }
 
 void TestStateFiles::settingsReadHandMadeFiles()
@@ -278,7 +298,8 @@ void TestStateFiles::settingsWriteKeepsOtherContent()
     QVERIFY(writeSettingsFile(path, settingsOf(2, 0, "l", "p")).ok());
     QCOMPARE(readBytes(path),
              "[window]\r\nwidth=800\r\n\r\n[select]\r\nlinktype=0\r\nextra=keep\r\n"
-             "shoptype=2\r\nlinkstr=l\r\npicstr=p\r\n\r\n[last]\r\nx=1\r\n");
+             "shoptype=2\r\nlinkstr=l\r\npicstr=p\r\nskippictures=0\r\nskipproperties=0\r\n"
+             "titlewithprice=0\r\n\r\n[last]\r\nx=1\r\n");
 }
 
 void TestStateFiles::itemTableRoundTrip_data()
@@ -453,31 +474,26 @@ void TestStateFiles::linkListFileFormat()
     QCOMPARE(readBytes(path), encipherByFormat("a\r\n" + toCodePage936("链接"), "vorn"));
 }
 
-void TestStateFiles::linkListEmptyKeepsEarlierFile()
+void TestStateFiles::linkListEmptiedIsSavedEmpty()
 {
     const QString path = filePath(kLinkListFileName);
     LinkList links;
     links.replaceAll({"old"});
     QVERIFY(saveLinkListFile(links, path).ok());
-    const QByteArray earlier = readBytes(path);
     links.clear();
     QVERIFY(saveLinkListFile(links, path).ok());
-    QCOMPARE(readBytes(path), earlier);
+    // The length prefix alone: not an empty file, which counts as damaged.
+    QCOMPARE(readBytes(path), QByteArray("0000000000000000"));
+    links.replaceAll({"stale"});
     QVERIFY(loadLinkListFile(links, path).ok());
-    QCOMPARE(links.entries(), QStringList{"old"});
-}
+    QCOMPARE(links.entries(), QStringList());
 
-void TestStateFiles::linkListBlankFileChangesNothing()
-{
-    const QString path = filePath(kLinkListFileName);
+    // A hand-made cipher text of blanks is an empty list as well.
     writeBytes(path, encipherByFormat(" \r\n ", "vorn"));
-    LinkList links;
-    links.replaceAll({"kept"});
+    QFile::remove(digestPath(path));
+    links.replaceAll({"stale"});
     QVERIFY(loadLinkListFile(links, path).ok());
-    QCOMPARE(links.entries(), QStringList{"kept"});
-    writeBytes(path, "0000000000000000");
-    QVERIFY(loadLinkListFile(links, path).ok());
-    QCOMPARE(links.entries(), QStringList{"kept"});
+    QCOMPARE(links.entries(), QStringList());
 }
 
 void TestStateFiles::linkListDamagedFile()
