@@ -247,28 +247,24 @@ int CliTool::harvest()
         loop.exec();
     display.finish();
 
-    reportHarvestFailures(links, firstNewRow, *source != DataSource::PaiPai);
+    reportHarvestFailures(links, firstNewRow);
     const int harvested = m_files.table.rowCount() - firstNewRow;
     progress(QStringLiteral("采集了 %1 个宝贝").arg(harvested));
     return finish({m_files.saveItemTable()});
 }
 
-void CliTool::reportHarvestFailures(const QStringList &links, int firstNewRow,
-                                    bool walkStopsAtFailure)
+void CliTool::reportHarvestFailures(const QStringList &links, int firstNewRow)
 {
     QHash<QString, QString> titleOfLink;
     for (int row = firstNewRow; row < m_files.table.rowCount(); ++row)
         titleOfLink.insert(m_files.table.cell(ItemTable::ColLink, row),
                            m_files.table.cell(ItemTable::ColTitle, row));
-    bool walkStopped = false;
     for (const QString &link : links) {
         const auto harvested = titleOfLink.constFind(link);
         if (harvested != titleOfLink.cend() && !harvested->isEmpty())
             continue;
         if (m_stop->received() != 0 && harvested == titleOfLink.cend()) {
             m_failures.add(link, QStringLiteral("已中止，未采集"));
-        } else if (walkStopped) {
-            m_failures.add(link, QStringLiteral("未采集：采集在前面失败的连接处停止"));
         } else {
             // A page that came back without a title is often an error page; the status says so.
             const QString reason = probeLink(link, m_config.timeouts).reason();
@@ -276,7 +272,6 @@ void CliTool::reportHarvestFailures(const QStringList &links, int firstNewRow,
                 m_failures.add(link, reason.isEmpty() ? QStringLiteral("没有找到标题") : reason);
             else
                 m_failures.add(link, reason.isEmpty() ? QStringLiteral("页面无法获取") : reason);
-            walkStopped = harvested == titleOfLink.cend() && walkStopsAtFailure;
         }
     }
 }

@@ -56,7 +56,7 @@ private:
     // Crawls one shop or category link into the list; false when the command was stopped.
     bool crawl(LinkEntry &entry, CliWindow &window, const QString &link, LinkKind kind,
                DataSource source);
-    void reportHarvestFailures(const QStringList &links, int firstNewRow, bool walkStopsAtFailure);
+    void reportHarvestFailures(const QStringList &links, int firstNewRow);
     // Tells the user what went wrong and gives the exit status of the command.
     int finish(const QStringList &saveErrors);
     void tell(const QString &text) const;

@@ -324,6 +324,8 @@ void TestWindowHarvest::propertiesOfDifferentNamesGetTheirOwnColumns()
     QTRY_COMPARE(shown(0), QStringList({"香型", "容量", "面料"}));
     QCOMPARE(shown(1), QStringList({"清香", "50ml", ""}));
     QCOMPARE(shown(2), QStringList({"", "无", "棉"}));
+}
+
 namespace {
 const char kChildFolder[] = "QUORVEL_KILLED_CHILD_FOLDER";
 const QByteArray kHarvested = "harvested";

@@ -316,7 +316,7 @@ void TestCli::failedLinksAreReportedWithTheirReason()
     QVERIFY(reportFile.open(QIODevice::ReadOnly));
     const QJsonArray failures =
         QJsonDocument::fromJson(reportFile.readAll()).object().value("failures").toArray();
-    QCOMPARE(failures.size(), 3);
+    QCOMPARE(failures.size(), 2);
     const auto failure = [&](int i, const QString &key) {
         return failures.at(i).toObject().value(key).toString();
     };
@@ -324,12 +324,11 @@ void TestCli::failedLinksAreReportedWithTheirReason()
     QCOMPARE(failure(0, "reason"), QStringLiteral("HTTP 状态 404"));
     QCOMPARE(failure(1, "link"), refused);
     QCOMPARE(failure(1, "reason"), QStringLiteral("无法连接"));
-    // The harvest ends at a page it cannot fetch, as the window's does: the rest is not lost
-    // silently.
-    QCOMPARE(failure(2, "link"), afterRefused);
-    QVERIFY(failure(2, "reason").startsWith(QStringLiteral("未采集")));
-    // The good item was harvested and saved all the same.
-    QVERIFY(run({"list"}).out.contains(QStringLiteral("加厚珊瑚绒毛毯")));
+    // The harvest goes on past a link it cannot fetch: the good items before and after the
+    // failures were harvested and saved.
+    const QString listed = run({"list"}).out;
+    QVERIFY(listed.contains(QStringLiteral("加厚珊瑚绒毛毯")));
+    QVERIFY2(listed.contains(afterRefused), qPrintable(listed));
 }
 
 void TestCli::usageErrorsExitWithTwo_data()

@@ -310,7 +310,7 @@ void TestShopCrawl::taobaoPagerForms()
 
     QCOMPARE(targets(), pageTargets);
     QCOMPARE(window.links.entries(), after);
-    QCOMPARE(window.events(), crawlEvents(int(after.size())));
+    QCOMPARE(window.controlEvents(), crawlEvents(int(after.size())));
 }
 
 void TestShopCrawl::alibabaShopWalksEveryPageOnce_data()
