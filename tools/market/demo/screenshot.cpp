@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // quorvel-demo-screenshot: runs the program's main window against the demo marketplace, crawls
-// the demo Taobao shop, harvests its items and saves a picture of the window.
+// the demo Taobao shop, harvests its items and a link that is gone, and saves a picture of the
+// window, and optionally one of its run log.
 // Usage, without a display: xvfb-run -a -s "-screen 0 1600x1000x24"
-//            build/tools/market/demo/quorvel-demo-screenshot docs/screenshot.png
+//            build/tools/market/demo/quorvel-demo-screenshot docs/screenshot.png [docs/runlog.png]
 #include "app/AppStyle.h"
 #include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
@@ -48,12 +49,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quorvel-demo-screenshot <picture.png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: quorvel-demo-screenshot <picture.png> [<runlog.png>]\n");
         return 2;
     }
     applyVisualStyle(app);
     const QString picture = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString logPicture =
+        argc == 3 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
     DemoMarket demo(QStringLiteral(QUORVEL_DEMO_FOLDER));
     if (!demo.start()) {
         std::fprintf(stderr, "demo marketplace: %s\n", qPrintable(demo.error()));
@@ -77,8 +80,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the demo shop crawl found nothing\n");
         return 1;
     }
+    // An item the shop no longer has: the run log shows why it failed, and the run goes on.
+    const int found = window.linkList().count();
+    window.appendLinkIfNew(demo.server().url(QStringLiteral("/item.htm?id=404")));
     start->click();
-    const int expected = window.linkList().count() + 1;
+    const int expected = found + 1;
     if (!waitFor([&] { return window.itemTable().rowCount() == expected && start->isEnabled(); },
                  60000)) {
         std::fprintf(stderr, "the demo harvest did not finish\n");
@@ -90,6 +96,14 @@ int main(int argc, char *argv[])
     waitFor([] { return false; }, 1500); // let the view and the pages settle
     if (!window.grab().save(picture)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(picture));
+        return 1;
+    }
+    if (logPicture.isEmpty())
+        return 0;
+    control<QAbstractButton>(window, "ToolButton4")->click();
+    waitFor([] { return false; }, 500);
+    if (!window.grab().save(logPicture)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(logPicture));
         return 1;
     }
     return 0;
