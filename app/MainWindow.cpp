@@ -9,8 +9,8 @@
 #include "export/ExportRun.h"
 #include "harvest/HarvestRun.h"
 #include "harvest/ItemTable.h"
-#include "pictures/PictureDownload.h"
 #include "pictures/PackagePictures.h"
+#include "pictures/PictureDownload.h"
 #include "storage/PageCache.h"
 #include "update/SelfUpdate.h"
 #include "util/Platform.h"
@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>

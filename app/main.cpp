@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppStyle.h"
 #include "app/MainWindow.h"
-#include "storage/WorkingFolderLock.h"
 #include "app/QtTranslations.h"
+#include "storage/WorkingFolderLock.h"
 #include "util/Config.h"
 #include "util/Platform.h"
 
