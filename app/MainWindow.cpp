@@ -76,6 +76,9 @@ MainWindow::MainWindow(const QString &cachePath, std::shared_ptr<UserDialogs> di
 MainWindow::~MainWindow()
 {
     shutDown();
+    // The list box clears its model when the base class deletes it, after this window's own
+    // members are gone: that is no unsaved work.
+    m_linkListBox->model()->disconnect(this);
 }
 
 QString MainWindow::defaultCachePath()
