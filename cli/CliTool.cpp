@@ -85,6 +85,20 @@ void CliTool::progress(const QString &text) const
         tell(text);
 }
 
+std::optional<DataSource> CliTool::openWithChosenSource(int &refused)
+{
+    if (!m_files.open()) {
+        tell(m_files.error());
+        refused = Failed;
+        return std::nullopt;
+    }
+    QString error;
+    const std::optional<DataSource> source = chosenSource(&error);
+    if (!source)
+        refused = usageError(error);
+    return source;
+}
+
 std::optional<DataSource> CliTool::chosenSource(QString *error) const
 {
     const QString name = m_args.value(QStringLiteral("source"));
@@ -139,14 +153,10 @@ int CliTool::addLinks()
     if (!kind)
         return usageError(QStringLiteral("未知的连接类型“%1”（item、shop 或 category）")
                               .arg(m_args.value(QStringLiteral("kind"))));
-    if (!m_files.open()) {
-        tell(m_files.error());
-        return Failed;
-    }
-    QString error;
-    const std::optional<DataSource> source = chosenSource(&error);
+    int refused = Done;
+    const std::optional<DataSource> source = openWithChosenSource(refused);
     if (!source)
-        return usageError(error);
+        return refused;
     if (*kind != LinkKind::Item && *source == DataSource::PaiPai)
         return usageError(QStringLiteral("拍拍没有店铺采集，只能加入宝贝连接"));
 
@@ -210,14 +220,10 @@ int CliTool::showLinks()
 
 int CliTool::harvest()
 {
-    if (!m_files.open()) {
-        tell(m_files.error());
-        return Failed;
-    }
-    QString error;
-    const std::optional<DataSource> source = chosenSource(&error);
+    int refused = Done;
+    const std::optional<DataSource> source = openWithChosenSource(refused);
     if (!source)
-        return usageError(error);
+        return refused;
     m_files.loadItemTable();
     m_files.loadLinkList();
     const QStringList links = m_files.links.entries();

@@ -53,6 +53,9 @@ private:
 
     int usageError(const QString &reason) const;
     std::optional<DataSource> chosenSource(QString *error) const;
+    // Opens the working files and reads the chosen data source; on failure, no source and the
+    // exit status in refused (the reason already told).
+    std::optional<DataSource> openWithChosenSource(int &refused);
     // Crawls one shop or category link into the list; false when the command was stopped.
     bool crawl(LinkEntry &entry, CliWindow &window, const QString &link, LinkKind kind,
                DataSource source);

@@ -19,14 +19,10 @@ int CliTool::exportPackage()
     const QString out = m_args.value(QStringLiteral("out"));
     if (out.isEmpty())
         return usageError(QStringLiteral("缺少 --out 目录"));
-    if (!m_files.open()) {
-        tell(m_files.error());
-        return Failed;
-    }
-    QString error;
-    const std::optional<DataSource> source = chosenSource(&error);
+    int refused = Done;
+    const std::optional<DataSource> source = openWithChosenSource(refused);
     if (!source)
-        return usageError(error);
+        return refused;
     if (*source == DataSource::PaiPai) {
         tell(QStringLiteral("拍拍的商品不能导出数据包"));
         return Failed;
@@ -94,14 +90,10 @@ int CliTool::downloadPictures()
     const QString out = m_args.value(QStringLiteral("out"));
     if (out.isEmpty())
         return usageError(QStringLiteral("缺少 --out 目录"));
-    if (!m_files.open()) {
-        tell(m_files.error());
-        return Failed;
-    }
-    QString error;
-    const std::optional<DataSource> source = chosenSource(&error);
+    int refused = Done;
+    const std::optional<DataSource> source = openWithChosenSource(refused);
     if (!source)
-        return usageError(error);
+        return refused;
     if (!QDir().mkpath(out)) {
         tell(QStringLiteral("无法建立目录“%1”").arg(QDir::toNativeSeparators(out)));
         return Failed;
