@@ -141,14 +141,8 @@ void TestAlibabaHarvest::localFileAddressesAreRefused()
     QVERIFY(folder.isValid());
     const QString secret = folder.filePath(QStringLiteral("secret.js"));
     const QString localOffer = folder.filePath(QStringLiteral("1.html"));
-    QFile secretFile(secret);
-    QVERIFY(secretFile.open(QIODevice::WriteOnly));
-    secretFile.write("var desc='root:x:0:0:root:/root';\n");
-    secretFile.close();
-    QFile offerFile(localOffer);
-    QVERIFY(offerFile.open(QIODevice::WriteOnly));
-    offerFile.write(offerPage({}));
-    offerFile.close();
+    QVERIFY(writeTestFile(secret, "var desc='root:x:0:0:root:/root';\n"));
+    QVERIFY(writeTestFile(localOffer, offerPage({})));
 
     m_market.serveGbk("/offer/1.html",
                       toCodePage936(QStringLiteral("<h1 class=\"d-title\">T恤</h1>"

@@ -359,14 +359,8 @@ void TestTaoBaoHarvest::localFileAddressesAreRefused()
     QVERIFY(folder.isValid());
     const QString secret = folder.filePath(QStringLiteral("secret.js"));
     const QString localPage = folder.filePath(QStringLiteral("item.htm"));
-    QFile secretFile(secret);
-    QVERIFY(secretFile.open(QIODevice::WriteOnly));
-    secretFile.write("var desc='root:x:0:0:root:/root';\n");
-    secretFile.close();
-    QFile pageFile(localPage);
-    QVERIFY(pageFile.open(QIODevice::WriteOnly));
-    pageFile.write(itemPage(QStringLiteral("本机文件")));
-    pageFile.close();
+    QVERIFY(writeTestFile(secret, "var desc='root:x:0:0:root:/root';\n"));
+    QVERIFY(writeTestFile(localPage, itemPage(QStringLiteral("本机文件"))));
 
     const QString scriptAddress = platform::localFileUrl(secret);
     m_market.serveGbk("/item.htm?id=local",

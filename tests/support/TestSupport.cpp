@@ -19,6 +19,12 @@ QByteArray fixtureBytes(const QString &name)
     return file.readAll();
 }
 
+bool writeTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 void RecordingWindow::record(const QString &event)
 {
     QMutexLocker lock(&m_mutex);

@@ -13,6 +13,8 @@
 QString fixturePath(const QString &name);
 // The bytes of a file below tests/fixtures; fails the test when it cannot be read.
 QByteArray fixtureBytes(const QString &name);
+// Writes the bytes as the whole file at path; false when it cannot be written.
+bool writeTestFile(const QString &path, const QByteArray &bytes);
 
 // A WindowPort that carries out every call at once on the calling thread and records it.
 // events() lists the calls in the order they happened, e.g. "busy", "idle",
