@@ -5,6 +5,7 @@
 #include "harvest/LinkHarvestWorker.h"
 #include "util/RunLogLines.h"
 #include "util/WindowPort.h"
+#include "util/WorkerGuard.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -148,15 +149,5 @@ void HarvestRun::endRun()
 
 bool HarvestRun::stopWorkers(int timeoutMs)
 {
-    m_threads.removeAll(nullptr);
-    for (const QPointer<QThread> &thread : std::as_const(m_threads))
-        thread->requestInterruption();
-    const QDeadlineTimer deadline =
-        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    bool allStopped = true;
-    for (const QPointer<QThread> &thread : std::as_const(m_threads)) {
-        if (thread && !thread->wait(deadline))
-            allStopped = false;
-    }
-    return allStopped;
+    return stopWorkerThreads(m_threads, timeoutMs);
 }

@@ -6,6 +6,7 @@
 #include "pictures/PictureDownloadWorker.h"
 #include "pictures/PictureJobs.h"
 #include "util/WindowPort.h"
+#include "util/WorkerGuard.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -110,15 +111,5 @@ bool PictureDownload::waitForFinished(int timeoutMs)
 
 bool PictureDownload::stopWorkers(int timeoutMs)
 {
-    m_threads.removeAll(nullptr);
-    for (const QPointer<QThread> &thread : std::as_const(m_threads))
-        thread->requestInterruption();
-    const QDeadlineTimer deadline =
-        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    bool allStopped = true;
-    for (const QPointer<QThread> &thread : std::as_const(m_threads)) {
-        if (thread && !thread->wait(deadline))
-            allStopped = false;
-    }
-    return allStopped;
+    return stopWorkerThreads(m_threads, timeoutMs);
 }

@@ -3,6 +3,7 @@
 
 #include "util/WindowPort.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <exception>
@@ -32,4 +33,19 @@ void runGuarded(WindowPort *window, const std::function<void()> &work) noexcept
     } catch (...) {
         report(window, "unknown error");
     }
+}
+
+bool stopWorkerThreads(QList<QPointer<QThread>> &threads, int timeoutMs)
+{
+    threads.removeAll(nullptr);
+    for (const QPointer<QThread> &thread : std::as_const(threads))
+        thread->requestInterruption();
+    const QDeadlineTimer deadline =
+        timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    bool allStopped = true;
+    for (const QPointer<QThread> &thread : std::as_const(threads)) {
+        if (thread && !thread->wait(deadline))
+            allStopped = false;
+    }
+    return allStopped;
 }

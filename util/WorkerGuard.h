@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QThread>
+
 #include <functional>
 
 class WindowPort;
@@ -9,3 +13,7 @@ class WindowPort;
 // is reported as a line of the run log (on stderr too when there is no window); it never leaves
 // the thread, where it would end the whole program.
 void runGuarded(WindowPort *window, const std::function<void()> &work) noexcept;
+
+// Asks every worker thread still alive to stop and waits for them, for timeoutMs in all (a
+// negative time waits for as long as it takes). True when every one has ended.
+bool stopWorkerThreads(QList<QPointer<QThread>> &threads, int timeoutMs);
