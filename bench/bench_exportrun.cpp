@@ -10,9 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/market/MarketServer.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -30,17 +28,6 @@ double threadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-QByteArray pictureBytes()
-{
-    QImage image(400, 400, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
 }
 
 QString itemPage(const QString &host)
@@ -82,7 +69,7 @@ struct Marketplace
         server.route(QStringLiteral("/apitools/ajax_props.do"), props);
         market::Route picture;
         picture.contentType = "image/jpeg";
-        picture.body = pictureBytes();
+        picture.body = encodedPicture(QSize(400, 400), Qt::darkCyan, "JPEG");
         for (int p = 0; p < kPictures; ++p)
             server.route(QStringLiteral("/p/%1.jpg").arg(p), picture);
     }

@@ -2,13 +2,12 @@
 // The real quorvel-cli program against the demo marketplace on 127.0.0.1, with no display.
 #include "storage/WorkingFolderLock.h"
 #include "tests/support/PackageReader.h"
+#include "tests/support/TestSupport.h"
 #include "tools/market/demo/DemoMarket.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,14 +87,9 @@ void TestCli::initTestCase()
                     m_demo.server().url(QStringLiteral("/pic/gone.png_60x60.jpg")).toUtf8() +
                     "\"></body></html>";
     m_demo.server().route(QStringLiteral("/pictured.htm"), pictured);
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    image.save(&png, "PNG");
     market::Route picture;
     picture.contentType = "image/png";
-    picture.body = png.data();
+    picture.body = encodedPicture(QSize(8, 8), Qt::red);
     m_demo.server().route(QStringLiteral("/pic/1.png"), picture);
 
     // An item whose description shows the picture above and a missing one.

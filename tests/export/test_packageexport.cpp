@@ -10,7 +10,6 @@
 #include "tools/market/MarketServer.h"
 #include "util/DigitsAndDigest.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -32,17 +31,6 @@ QByteArray readBytes(const QString &path)
 QString field(const QStringList &fields, const char *key)
 {
     return fields.value(datapackage::columnKeys().indexOf(QLatin1String(key)));
-}
-
-QByteArray pictureBytes(const char *format)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 market::Route routeOf(const QByteArray &body)
@@ -331,8 +319,8 @@ void TestPackageExport::picturesWrittenIntoTheFolder_data()
 void TestPackageExport::picturesWrittenIntoTheFolder()
 {
     QFETCH(QString, watermark);
-    const QByteArray png = pictureBytes("PNG");
-    const QByteArray jpeg = pictureBytes("JPEG");
+    const QByteArray png = encodedPicture(QSize(40, 30), Qt::darkCyan, "PNG");
+    const QByteArray jpeg = encodedPicture(QSize(40, 30), Qt::darkCyan, "JPEG");
     auto serve = [&](const char *path, const QByteArray &bytes, const QByteArray &type) {
         market::Route route;
         route.contentType = type;

@@ -7,11 +7,9 @@
 #include "tests/support/TestSupport.h"
 #include "tools/market/MarketServer.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,23 +20,6 @@
 #include <atomic>
 
 namespace {
-
-QByteArray pngPicture(int width = 64)
-{
-    QImage picture(width, 48, QImage::Format_ARGB32);
-    picture.fill(QColor(200, 40, 40, 180));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // Every file below the folder, relative to it.
 QStringList filesBelow(const QString &folder)
@@ -102,7 +83,7 @@ struct DownloadFixture
     Config config = Config::defaults();
     ItemTable table;
     RecordingWindow window;
-    QByteArray png = pngPicture();
+    QByteArray png = encodedPicture(QSize(64, 48), QColor(200, 40, 40, 180));
     int workers = PictureDownload::kDefaultWorkerCount;
 };
 
@@ -194,7 +175,7 @@ void TestPictureDownload::fileNames()
     QCOMPARE(QFileInfo(saved).absolutePath(), rowFolder);
     if (!fileName.isEmpty())
         QCOMPARE(QFileInfo(saved).fileName(), fileName);
-    QCOMPARE(readFile(saved), f.png);
+    QCOMPARE(readTestFile(saved), f.png);
 
     const QString local = localAddress(saved);
     QVERIFY(local.startsWith(u"file:///"));
@@ -304,7 +285,7 @@ void TestPictureDownload::poolBoundsConnections()
     for (int i = 0; i < kRows; ++i) {
         market::Route picture;
         picture.contentType = "image/png";
-        picture.body = pngPicture(10 + i);
+        picture.body = encodedPicture(QSize(10 + i, 48), QColor(200, 40, 40, 180));
         picture.delayMs = 30;
         f.server.route(QStringLiteral("/p/%1.png").arg(i), picture);
         f.addRow(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pictures/PictureFile.h"
 #include "pictures/PictureNames.h"
+#include "tests/support/TestSupport.h"
 #include "tools/market/MarketServer.h"
 #include "util/Config.h"
 #include "util/DigitsAndDigest.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,19 +19,7 @@ namespace {
 
 QByteArray pngPicture()
 {
-    QImage picture(120, 90, QImage::Format_ARGB32);
-    picture.fill(QColor(30, 120, 200, 128));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return encodedPicture(QSize(120, 90), QColor(30, 120, 200, 128));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -102,7 +90,7 @@ void TestPictureFile::writes()
     const PictureFileResult result = writePictureFile(folder, "b.png", png, watermark);
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.path, folder + "/b.png");
-    const QByteArray written = readFile(result.path);
+    const QByteArray written = readTestFile(result.path);
     if (watermark.isEmpty())
         QCOMPARE(written, png);
     QBuffer buffer(const_cast<QByteArray *>(&written));
@@ -127,7 +115,7 @@ void TestPictureFile::failureKeepsEarlierFile()
     writeFile(scratch.filePath("b.jpg"), "earlier picture");
     QVERIFY(!writePictureFile(folder, "b.jpg", bytes, watermark).ok());
     QVERIFY(!writePictureFile(folder, "new.jpg", bytes, watermark).ok());
-    QCOMPARE(readFile(scratch.filePath("b.jpg")), QByteArray("earlier picture"));
+    QCOMPARE(readTestFile(scratch.filePath("b.jpg")), QByteArray("earlier picture"));
     QCOMPARE(entries(folder), QStringList{"b.jpg"});
 }
 
@@ -192,7 +180,7 @@ void TestPictureFile::concurrentWritersLeaveOneWholePicture()
     }
     for (QFuture<void> &writer : writers)
         writer.waitForFinished();
-    QVERIFY(pictures.contains(readFile(folder + "/b.jpg")));
+    QVERIFY(pictures.contains(readTestFile(folder + "/b.jpg")));
     QCOMPARE(entries(folder), QStringList{"b.jpg"});
 }
 
@@ -226,7 +214,7 @@ void TestPictureFile::savesFetchedPicture()
         const PictureFileResult result = savePictureFile(client, folder, name, address, watermark);
         QVERIFY2(result.ok(), qPrintable(result.error));
         QCOMPARE(result.path, folder + u'/' + name);
-        const QByteArray written = readFile(result.path);
+        const QByteArray written = readTestFile(result.path);
         if (watermark.isEmpty())
             QCOMPARE(written, picture.body);
         QBuffer buffer(const_cast<QByteArray *>(&written));
@@ -283,7 +271,7 @@ void TestPictureFile::failedFetchSavesNothing()
         QVERIFY(
             !savePictureFile(client, scratch.filePath("ROW"), "b.jpg", address, watermark).ok());
     }
-    QCOMPARE(readFile(scratch.filePath("b.jpg")), QByteArray("earlier picture"));
+    QCOMPARE(readTestFile(scratch.filePath("b.jpg")), QByteArray("earlier picture"));
     QCOMPARE(entries(scratch.path()), QStringList{"b.jpg"});
 }
 

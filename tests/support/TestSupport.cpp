@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 QString fixturePath(const QString &name)
@@ -23,6 +25,23 @@ bool writeTestFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readTestFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray encodedPicture(QSize size, QColor fill, const char *format)
+{
+    QImage picture(size, fill.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    picture.fill(fill);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
 }
 
 void RecordingWindow::record(const QString &event)

@@ -5,7 +5,9 @@
 #include "util/WindowPort.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QMutex>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,10 @@ QString fixturePath(const QString &name);
 QByteArray fixtureBytes(const QString &name);
 // Writes the bytes as the whole file at path; false when it cannot be written.
 bool writeTestFile(const QString &path, const QByteArray &bytes);
+// The whole file at path, or "<unreadable>" so that a comparison shows why it failed.
+QByteArray readTestFile(const QString &path);
+// A picture of one colour, encoded in the format ("PNG", "JPEG", ...), as a server would send it.
+QByteArray encodedPicture(QSize size, QColor fill, const char *format = "PNG");
 
 // A WindowPort that carries out every call at once on the calling thread and records it.
 // events() lists the calls in the order they happened, e.g. "busy", "idle",
