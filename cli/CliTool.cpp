@@ -10,6 +10,7 @@
 #include "crawl/LinkEntry.h"
 #include "harvest/HarvestRun.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QHash>
 #include <QSet>
@@ -97,6 +98,14 @@ std::optional<DataSource> CliTool::openWithChosenSource(int &refused)
     if (!source)
         refused = usageError(error);
     return source;
+}
+
+bool CliTool::makeOutputFolder(const QString &out)
+{
+    if (QDir().mkpath(out))
+        return true;
+    tell(QStringLiteral("无法建立目录“%1”").arg(QDir::toNativeSeparators(out)));
+    return false;
 }
 
 std::optional<DataSource> CliTool::chosenSource(QString *error) const

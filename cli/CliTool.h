@@ -56,6 +56,8 @@ private:
     // Opens the working files and reads the chosen data source; on failure, no source and the
     // exit status in refused (the reason already told).
     std::optional<DataSource> openWithChosenSource(int &refused);
+    // Creates the --out folder with its parents; false, with the reason told, when it cannot.
+    bool makeOutputFolder(const QString &out);
     // Crawls one shop or category link into the list; false when the command was stopped.
     bool crawl(LinkEntry &entry, CliWindow &window, const QString &link, LinkKind kind,
                DataSource source);

@@ -27,10 +27,8 @@ int CliTool::exportPackage()
         tell(QStringLiteral("拍拍的商品不能导出数据包"));
         return Failed;
     }
-    if (!QDir().mkpath(out)) {
-        tell(QStringLiteral("无法建立目录“%1”").arg(QDir::toNativeSeparators(out)));
+    if (!makeOutputFolder(out))
         return Failed;
-    }
     m_files.loadItemTable();
     const PackagePaths paths = packagePaths(QDir(out).absolutePath(), QDateTime::currentDateTime());
     QDir().mkdir(paths.pictureFolder);
@@ -94,10 +92,8 @@ int CliTool::downloadPictures()
     const std::optional<DataSource> source = openWithChosenSource(refused);
     if (!source)
         return refused;
-    if (!QDir().mkpath(out)) {
-        tell(QStringLiteral("无法建立目录“%1”").arg(QDir::toNativeSeparators(out)));
+    if (!makeOutputFolder(out))
         return Failed;
-    }
     m_files.loadItemTable();
 
     CliWindow window(m_files.links, m_files.settings().watermark);

@@ -47,6 +47,8 @@ private slots:
     void failedLinksAreReportedWithTheirReason();
     void usageErrorsExitWithTwo_data();
     void usageErrorsExitWithTwo();
+    void outputFolderThatCannotBeMadeFails_data();
+    void outputFolderThatCannotBeMadeFails();
     void stopSignalSavesWhatWasHarvested_data();
     void stopSignalSavesWhatWasHarvested();
     void secondProcessOnTheSameFolderIsRefused();
@@ -362,6 +364,26 @@ void TestCli::usageErrorsExitWithTwo()
     // Nothing was written.
     QVERIFY(!QFile::exists(QDir(m_home).filePath(QStringLiteral("grid.db"))));
     QVERIFY(!QFile::exists(QDir(m_home).filePath(QStringLiteral("listnew"))));
+}
+
+void TestCli::outputFolderThatCannotBeMadeFails_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("export") << QStringLiteral("export");
+    QTest::newRow("pictures") << QStringLiteral("pictures");
+}
+
+void TestCli::outputFolderThatCannotBeMadeFails()
+{
+    QFETCH(QString, command);
+    QVERIFY(QDir().mkpath(m_home));
+    // A plain file stands where the folder's parent should be.
+    const QString blocker = QDir(m_home).filePath(QStringLiteral("blocker"));
+    QVERIFY(writeTestFile(blocker, "not a folder"));
+    const Finished result = run({command, "--out", blocker + QStringLiteral("/out")});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("无法建立目录")), qPrintable(result.err));
+    QCOMPARE(readTestFile(blocker), QByteArray("not a folder"));
 }
 
 void TestCli::stopSignalSavesWhatWasHarvested_data()
