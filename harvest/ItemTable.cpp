@@ -279,12 +279,24 @@ QString ItemTable::cellOfKey(quint64 key, int col) const
 
 bool ItemTable::setCellOfKey(quint64 key, int col, const QString &text)
 {
+    return writeCellOfKey(key, col, nullptr, text);
+}
+
+bool ItemTable::replaceCellOfKey(quint64 key, int col, const QString &expected, const QString &text)
+{
+    return writeCellOfKey(key, col, &expected, text);
+}
+
+bool ItemTable::writeCellOfKey(quint64 key, int col, const QString *expected, const QString &text)
+{
     QMutexLocker order(&m_order);
     int row;
     {
         QMutexLocker lock(&m_mutex);
         row = rowOfKeyLocked(key);
         if (row < 0 || col < 0 || col >= m_colCount)
+            return false;
+        if (expected && m_rows.at(row).cells.value(col) != *expected)
             return false;
         writeLocked(col, row, text);
     }

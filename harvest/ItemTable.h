@@ -101,6 +101,9 @@ public:
     QString cellOfKey(quint64 key, int col) const;
     // Cell writes addressed by key: dropped when the row is gone. True when written.
     bool setCellOfKey(quint64 key, int col, const QString &text);
+    // Written only while the cell still holds expected, so that a worker's rewrite of a text it
+    // read earlier never replaces what the user has saved meanwhile. True when written.
+    bool replaceCellOfKey(quint64 key, int col, const QString &expected, const QString &text);
     bool setAttributeCellOfKey(quint64 key, int i, const QString &name, const QString &value);
 
     // No page can widen the table past this many attribute columns.
@@ -145,6 +148,8 @@ private:
     int attributeColumnLocked(const QString &foldedName);
     int rowOfKeyLocked(quint64 key) const;
     void writeLocked(int col, int row, const QString &text);
+    // The write of setCellOfKey and replaceCellOfKey; with expected, only over that text.
+    bool writeCellOfKey(quint64 key, int col, const QString *expected, const QString &text);
     struct AttributeWrite
     {
         int widenedTo = 0; // the new column count when the table was widened

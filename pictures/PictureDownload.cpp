@@ -42,9 +42,9 @@ bool PictureDownload::start(const QString &folder, DataSource dataSource)
         job.rowKey = m_table.rowKey(row);
         job.title = m_table.cell(ItemTable::ColTitle, row);
         // The item editor saves the user's changes into the edited details; they must survive.
-        job.details = m_table.cell(ItemTable::ColEditedDescription, row);
-        if (job.details.isEmpty())
-            job.details = m_table.cell(ItemTable::ColDescription, row);
+        job.editedDetails = m_table.cell(ItemTable::ColEditedDescription, row);
+        job.details = job.editedDetails.isEmpty() ? m_table.cell(ItemTable::ColDescription, row)
+                                                  : job.editedDetails;
         job.watermark = m_table.cell(ItemTable::ColWatermark, row);
         if (withPrice)
             job.extraName = m_table.cell(ItemTable::ColPrice, row);

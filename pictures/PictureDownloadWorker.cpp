@@ -14,6 +14,12 @@
 #include <QHash>
 #include <QUrl>
 
+namespace {
+
+const QString kDetailsChangedNote = QStringLiteral("；描述在下载时被修改过，未换成本地图片");
+
+} // namespace
+
 PictureDownloadWorker::PictureDownloadWorker(PictureJobs &jobs, ItemTable &table,
                                              const Config &config, QString folder,
                                              WindowPort *window, QObject *parent)
@@ -64,11 +70,15 @@ void PictureDownloadWorker::downloadRow(WebClient &client, const PictureRowJob &
     }
     if (isInterruptionRequested())
         return;
-    m_table.setCellOfKey(job.rowKey, ItemTable::ColEditedDescription,
-                         localDetailsText(job.details, localAddresses));
+    // The user may have saved the row's details in the editor since the job read them: their
+    // text stays, and the log says the local copies were not put in.
+    const bool pointed =
+        m_table.replaceCellOfKey(job.rowKey, ItemTable::ColEditedDescription, job.editedDetails,
+                                 localDetailsText(job.details, localAddresses));
     if (m_window)
-        m_window->addRunLogLine(QStringLiteral("下载图片《%1》：保存%2张，失败%3张")
+        m_window->addRunLogLine(QStringLiteral("下载图片《%1》：保存%2张，失败%3张%4")
                                     .arg(job.title)
                                     .arg(saved)
-                                    .arg(job.addresses.size() - saved));
+                                    .arg(job.addresses.size() - saved)
+                                    .arg(pointed ? QString() : kDetailsChangedNote));
 }

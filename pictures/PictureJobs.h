@@ -15,6 +15,8 @@ struct PictureRowJob
 {
     quint64 rowKey = 0;
     QString title;
+    // The edited details cell as read; the local copy replaces it only while it is unchanged.
+    QString editedDetails;
     // The details text the local copy is made from: the edited one when the row has one.
     QString details;
     QString watermark;

@@ -100,6 +100,8 @@ private slots:
     void watermarkedPictureIsJpeg();
     void editedDetailsAreTheSource();
     void rowDeletedWhileItsPicturesDownload();
+    void detailsSavedDuringTheDownloadAreKept_data();
+    void detailsSavedDuringTheDownloadAreKept();
     void poolBoundsConnections();
     void noSelectedRow();
     void shutdownStopsWorkers();
@@ -275,6 +277,44 @@ void TestPictureDownload::rowDeletedWhileItsPicturesDownload()
     QVERIFY(f.table.cellOfKey(third, ItemTable::ColEditedDescription).contains(u"/c.png\""));
     for (int row = 1; row < f.table.rowCount(); ++row)
         QVERIFY(!f.table.cell(ItemTable::ColEditedDescription, row).contains(u"s.jpg"));
+}
+
+void TestPictureDownload::detailsSavedDuringTheDownloadAreKept_data()
+{
+    QTest::addColumn<QString>("editedBefore");
+    QTest::newRow("never edited before") << QString();
+    QTest::newRow("edited before") << QStringLiteral("<p>早先改过</p>");
+}
+
+void TestPictureDownload::detailsSavedDuringTheDownloadAreKept()
+{
+    QFETCH(QString, editedBefore);
+    DownloadFixture f;
+    market::Route slow;
+    slow.contentType = "image/png";
+    slow.body = f.png;
+    slow.delayMs = 400;
+    f.server.route("/slow/s.jpg", slow);
+    const QString details = QStringLiteral("<img src=\"%1\">").arg(f.address("/slow/s.jpg"));
+    const quint64 key = f.addRow(QStringLiteral("abc"), details);
+    if (!editedBefore.isEmpty())
+        f.table.setCellOfKey(key, ItemTable::ColEditedDescription, editedBefore + details);
+
+    PictureDownload download(f.table, f.window, f.config, 1);
+    QSignalSpy finished(&download, &PictureDownload::finished);
+    QVERIFY(download.start(f.scratch.path(), DataSource::TaoBao));
+    QTRY_VERIFY(f.server.requestCount("/slow/s.jpg") > 0);
+    // The user saves the row in the editor while its picture is on the way.
+    const QString saved = QStringLiteral("<p>下载时保存的</p>") + details;
+    QVERIFY(f.table.setCellOfKey(key, ItemTable::ColEditedDescription, saved));
+    QVERIFY(download.waitForFinished(30000));
+
+    QCOMPARE(f.table.cellOfKey(key, ItemTable::ColEditedDescription), saved);
+    QCOMPARE(finished.first().first().value<PictureDownloadSummary>().saved, 1);
+    QVERIFY2(f.window.events().contains(
+                 QStringLiteral("log 下载图片《abc》：保存1张，失败0张；描述在下载时被修改过，"
+                                "未换成本地图片")),
+             qPrintable(f.window.events().join(u'\n')));
 }
 
 void TestPictureDownload::poolBoundsConnections()
