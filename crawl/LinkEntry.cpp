@@ -52,7 +52,7 @@ void LinkEntry::startCrawl(const QString &linkText, LinkKind linkKind, DataSourc
     // The thread holds the gate, not the window: it may outlive the window at shutdown.
     QThread *thread =
         QThread::create([gate = m_gate, config = m_config, linkText, linkKind, dataSource] {
-            runGuarded(gate.get(), [&] {
+            runGuarded(gate.get(), WorkerTask::Harvest, [&] {
                 if (dataSource == DataSource::TaoBao)
                     collectTaoBaoShopLinks(linkText, linkKind, *gate, config);
                 else

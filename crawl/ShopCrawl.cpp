@@ -136,14 +136,14 @@ QString itemRegion(const QString &page, const QString &start, const QString &end
 
 void crawlShop(const ShopLayout &layout, WindowPort &window, const Config &config)
 {
-    runGuarded(&window, [&] {
+    runGuarded(&window, WorkerTask::Harvest, [&] {
         window.setButtonsEnabled(false);
         // A configured host that makes the item pattern invalid finds no item on any page; the
         // crawl still ends like any other.
         walkPages(layout, window, config);
     });
     // A walk that ended early, on an error too, still shows its count and gives the window back.
-    runGuarded(&window, [&] {
+    runGuarded(&window, WorkerTask::Harvest, [&] {
         window.setRunProgress(0, 0);
         window.setCountPanel(QStringLiteral("发现了[") + QString::number(window.linkCount()) +
                              QStringLiteral("]个宝贝！"));

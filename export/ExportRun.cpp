@@ -30,7 +30,7 @@ void ExportRun::start(DataSource source, const PackagePaths &paths)
     m_thread = QThread::create([this, source, paths] {
         PackageExport::Result result;
         bool ended = false;
-        runGuarded(&m_window, [&] {
+        runGuarded(&m_window, WorkerTask::Export, [&] {
             PackageExport job(m_table, m_window, source, paths, m_config, m_cache, m_savePicture);
             result = job.run();
             ended = true;

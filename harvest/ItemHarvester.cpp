@@ -24,14 +24,14 @@ ItemHarvester::ItemHarvester(DataSource source, const QStringList &links, ItemTa
 
 void ItemHarvester::run()
 {
-    runGuarded(&m_window, [this] {
+    runGuarded(&m_window, WorkerTask::Harvest, [this] {
         if (m_source == DataSource::TaoBao)
             walkTaoBaoLinks();
         else
             walk1688Links();
     });
     // Every end of the walk, the early ones included, gives the window back.
-    runGuarded(&m_window, [this] {
+    runGuarded(&m_window, WorkerTask::Harvest, [this] {
         m_window.setRunProgress(0, 0);
         m_window.showRunSummary(m_tally.summary());
         m_window.setButtonCaption(CommandButton::StartHarvest, HarvestRun::kStartCaption);

@@ -17,7 +17,7 @@ void LinkHarvestWorker::run()
 {
     // Until the link has given its row, an early end (a stop, an error) counts as a failure.
     m_failure = QStringLiteral("已停止");
-    runGuarded(m_window, [this] { harvestLink(); });
+    runGuarded(m_window, WorkerTask::Harvest, [this] { harvestLink(); });
 }
 
 void LinkHarvestWorker::harvestLink()

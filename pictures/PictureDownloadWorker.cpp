@@ -29,14 +29,14 @@ PictureDownloadWorker::PictureDownloadWorker(PictureJobs &jobs, ItemTable &table
 
 void PictureDownloadWorker::run()
 {
-    runGuarded(m_window, [this] {
+    runGuarded(m_window, WorkerTask::PictureDownload, [this] {
         WebClient client(m_config);
         while (!isInterruptionRequested()) {
             const std::optional<PictureRowJob> job = m_jobs.take();
             if (!job)
                 return;
             // An error ends this row only; the worker goes on with the next.
-            runGuarded(m_window, [&] { downloadRow(client, *job); });
+            runGuarded(m_window, WorkerTask::PictureDownload, [&] { downloadRow(client, *job); });
         }
     });
 }

@@ -23,7 +23,7 @@ QString UpdateDownload::releaseUrl(const QString &vendorSite, const UpdateManife
 void UpdateDownload::run()
 {
     m_result = {};
-    runGuarded(m_window, [this] {
+    runGuarded(m_window, WorkerTask::UpdateDownload, [this] {
         const qint64 announced = m_manifest.size;
         // More bytes than announced can only fail the size check: the transfer stops there
         // rather than holding them.

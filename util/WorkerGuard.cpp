@@ -10,13 +10,28 @@
 
 namespace {
 
-void report(WindowPort *window, const char *reason) noexcept
+QString taskName(WorkerTask task)
+{
+    switch (task) {
+    case WorkerTask::Harvest:
+        return QStringLiteral("采集");
+    case WorkerTask::Export:
+        return QStringLiteral("导出");
+    case WorkerTask::PictureDownload:
+        return QStringLiteral("下载图片");
+    case WorkerTask::UpdateDownload:
+        return QStringLiteral("下载更新");
+    }
+    return QString();
+}
+
+void report(WindowPort *window, WorkerTask task, const char *reason) noexcept
 {
     try {
         qWarning("worker ended early: %s", reason);
         if (window)
             window->addRunLogLine(
-                QStringLiteral("采集意外中止（%1）").arg(QString::fromUtf8(reason)));
+                QStringLiteral("%1意外中止（%2）").arg(taskName(task), QString::fromUtf8(reason)));
     } catch (...) {
         // Nothing is left to tell it with; the worker still ends quietly.
     }
@@ -24,14 +39,14 @@ void report(WindowPort *window, const char *reason) noexcept
 
 } // namespace
 
-void runGuarded(WindowPort *window, const std::function<void()> &work) noexcept
+void runGuarded(WindowPort *window, WorkerTask task, const std::function<void()> &work) noexcept
 {
     try {
         work();
     } catch (const std::exception &e) {
-        report(window, e.what());
+        report(window, task, e.what());
     } catch (...) {
-        report(window, "unknown error");
+        report(window, task, "unknown error");
     }
 }
 

@@ -9,10 +9,19 @@
 
 class WindowPort;
 
+// What a worker is doing, as the run log names it when the work ends early.
+enum class WorkerTask
+{
+    Harvest,
+    Export,
+    PictureDownload,
+    UpdateDownload,
+};
+
 // Runs a piece of a worker thread's work. An exception that leaves it ends that piece there and
 // is reported as a line of the run log (on stderr too when there is no window); it never leaves
 // the thread, where it would end the whole program.
-void runGuarded(WindowPort *window, const std::function<void()> &work) noexcept;
+void runGuarded(WindowPort *window, WorkerTask task, const std::function<void()> &work) noexcept;
 
 // Asks every worker thread still alive to stop and waits for them, for timeoutMs in all (a
 // negative time waits for as long as it takes). True when every one has ended.

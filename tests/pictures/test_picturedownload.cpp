@@ -102,6 +102,7 @@ private slots:
     void rowDeletedWhileItsPicturesDownload();
     void detailsSavedDuringTheDownloadAreKept_data();
     void detailsSavedDuringTheDownloadAreKept();
+    void errorEndsOnlyItsRowReported();
     void poolBoundsConnections();
     void noSelectedRow();
     void shutdownStopsWorkers();
@@ -315,6 +316,29 @@ void TestPictureDownload::detailsSavedDuringTheDownloadAreKept()
                  QStringLiteral("log 下载图片《abc》：保存1张，失败0张；描述在下载时被修改过，"
                                 "未换成本地图片")),
              qPrintable(f.window.events().join(u'\n')));
+}
+
+void TestPictureDownload::errorEndsOnlyItsRowReported()
+{
+    DownloadFixture f;
+    const quint64 failing = f.addRow(QStringLiteral("failing"),
+                                     QStringLiteral("<img src=\"%1\">").arg(f.address("/a/b.jpg")));
+    const quint64 other = f.addRow(QStringLiteral("other"),
+                                   QStringLiteral("<img src=\"%1\">").arg(f.address("/a/c.png")));
+    // Something the worker did not expect, raised on its own thread as it writes one row.
+    const int failingRow = f.table.rowOfKey(failing);
+    QObject::connect(
+        &f.table, &ItemTable::cellChanged, &f.table,
+        [failingRow](int col, int row) {
+            if (col == ItemTable::ColEditedDescription && row == failingRow)
+                throw std::runtime_error("disk gone");
+        },
+        Qt::DirectConnection);
+
+    QCOMPARE(f.run().saved, 2);
+    QVERIFY2(f.window.events().contains(QStringLiteral("log 下载图片意外中止（disk gone）")),
+             qPrintable(f.window.events().join(u'\n')));
+    QVERIFY(f.table.cellOfKey(other, ItemTable::ColEditedDescription).contains(u"/c.png\""));
 }
 
 void TestPictureDownload::poolBoundsConnections()
