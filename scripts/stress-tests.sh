@@ -8,7 +8,9 @@
 #   --sanitize    the sanitizer build in build-asan/, with the sanitizer settings of test.sh
 #   --build-dir   a build folder of your own (default build/); it must be built already
 #   --only REGEX  only the test programs whose names match
-# Stops at the first failure, names the program and the run, and shows its output.
+# Stops at the first failure, names the program and the run, and shows its output. A run still
+# going after 240 s is taken to hang: when gdb is installed, every thread's backtrace is added to
+# that output before the run is ended at 300 s.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -77,14 +79,34 @@ for ((i = 0; i < cores; ++i)); do
 done
 echo "load: $cores busy loops; build: $dir"
 
+# Runs one test program once through ctest; its output goes to the log.
+runOnce() {
+    local name=$1 started=$SECONDS traced=false
+    # Appended to, by ctest and gdb alike, so that neither writes over the other.
+    : >"$log"
+    ctest --test-dir "$dir" -R "^${name}\$" --no-tests=error --timeout 300 \
+        --output-on-failure >>"$log" 2>&1 &
+    local runner=$!
+    while kill -0 "$runner" 2>/dev/null; do
+        if ! $traced && ((SECONDS - started > 240)) && command -v gdb >/dev/null; then
+            traced=true
+            for pid in $(pgrep -P "$runner"); do
+                echo "== backtraces of $name (pid $pid), still running after 240 s" >>"$log"
+                gdb -p "$pid" -batch -ex 'thread apply all bt' >>"$log" 2>&1 || true
+            done
+        fi
+        sleep 0.2
+    done
+    wait "$runner"
+}
+
 for entry in "${programs[@]}"; do
     read -r name folder <<<"$entry"
     [[ $name =~ $only ]] || continue
     count=$(runsOf "$name" "$folder")
     started=$SECONDS
     for ((run = 1; run <= count; ++run)); do
-        if ! ctest --test-dir "$dir" -R "^${name}\$" --no-tests=error --timeout 300 \
-            --output-on-failure >"$log" 2>&1; then
+        if ! runOnce "$name"; then
             cat "$log"
             echo "FAILED: $name in run $run of $count (under load, build $dir)" >&2
             exit 1
