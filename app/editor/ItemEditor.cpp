@@ -168,8 +168,12 @@ bool ItemEditor::hasUnsavedChanges()
     // Shared: an answer later than the wait must find somewhere to go.
     auto now = std::make_shared<std::optional<std::optional<QString>>>();
     readDescriptionHtml([now](const std::optional<QString> &html) { *now = html; });
-    // A surface that cannot answer holds nothing of the user's that could still be saved.
-    if (!waitFor([&] { return now->has_value(); }) || !**now)
+    // A surface still busy when the wait is over may hold the user's edits: they count as
+    // unsaved, so that the user is asked rather than the edits dropped. A surface whose renderer
+    // is gone holds nothing that could still be saved.
+    if (!waitFor([&] { return now->has_value(); }))
+        return true;
+    if (!**now)
         return false;
     return **now != m_savedDescription;
 }

@@ -58,7 +58,8 @@ public:
     int loadedRow() const;
 
     // Whether the fields or the description differ from what was loaded or last saved. The
-    // description is read back from the surface: waits for it, handling events, a short while.
+    // description is read back from the surface: waits for it, handling events, a short while;
+    // a surface that has not answered by then counts as changed.
     bool hasUnsavedChanges();
     // Saves as save() does and waits, handling events, until the row holds the texts; false
     // when the save was refused or the surface did not answer in time.

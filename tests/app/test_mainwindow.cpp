@@ -104,7 +104,10 @@ private:
     void settle();
     QPoint cellCenter(int col, int row);
     void replaceTitlesFrom(const QString &path);
-    // Opens the editor on a data row through the popup menu; null when it did not open.
+    // The item editor's window, created hidden with the main window.
+    ItemEditor *editorWindow();
+    // Opens the editor on a data row through the popup menu and waits until its surface holds
+    // the row; null when it did not open.
     ItemEditor *openEditorOnRow(int row);
 
     std::unique_ptr<ScratchWorkingDir> m_dir;
@@ -272,14 +275,8 @@ void TestMainWindow::closingTheWindowClosesTheEditor()
 {
     appendRows(table(), 1);
     settle();
-    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 1));
-    child<QAction>("N1")->trigger();
-    child<QMenu>("PopupMenuGrid")->close();
-    QWidget *editor = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (qobject_cast<ItemEditor *>(top))
-            editor = top;
-    QTRY_VERIFY(editor && editor->isVisible());
+    ItemEditor *editor = openEditorOnRow(1);
+    QVERIFY(editor);
     m_window->close();
     QVERIFY(!editor->isVisible());
 }
@@ -664,21 +661,14 @@ void TestMainWindow::linkTypeChangePutsSampleText()
 
 void TestMainWindow::editorFollowsTheCurrentRow()
 {
-    ItemEditor *editor = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<ItemEditor *>(top))
-            editor = found;
+    ItemEditor *editor = editorWindow();
     QVERIFY(editor);
     appendRows(table(), 3);
     settle();
     grid()->setCurrentCell(2, 2);
     QVERIFY(!editor->isVisible()); // following needs an open editor
     QCOMPARE(editor->loadedRow(), -1);
-    QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, 2));
-    child<QAction>("N1")->trigger();
-    QTRY_VERIFY(editor->isVisible());
-    QCOMPARE(editor->loadedRow(), 2);
-    child<QMenu>("PopupMenuGrid")->close();
+    QCOMPARE(openEditorOnRow(2), editor);
     grid()->setCurrentCell(2, 3);
     QCOMPARE(editor->loadedRow(), 3);
     // A drag over other rows leaves the editor on the row where it began.
@@ -693,21 +683,30 @@ void TestMainWindow::editorFollowsTheCurrentRow()
     QVERIFY(!editor->isVisible());
 }
 
-ItemEditor *TestMainWindow::openEditorOnRow(int row)
+ItemEditor *TestMainWindow::editorWindow()
 {
-    ItemEditor *editor = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *found = qobject_cast<ItemEditor *>(top))
-            editor = found;
+            return found;
+    return nullptr;
+}
+
+ItemEditor *TestMainWindow::openEditorOnRow(int row)
+{
+    ItemEditor *editor = editorWindow();
     if (!editor)
         return nullptr;
     grid()->setCurrentCell(2, row);
     QTest::mouseClick(grid()->viewport(), Qt::RightButton, {}, cellCenter(2, row));
     child<QAction>("N1")->trigger();
     child<QMenu>("PopupMenuGrid")->close();
-    return QTest::qWaitFor([&] { return editor->isVisible() && editor->loadedRow() == row; })
-               ? editor
-               : nullptr;
+    if (!QTest::qWaitFor([&] { return editor->isVisible() && editor->loadedRow() == row; }))
+        return nullptr;
+    // The surface answers in order: once it has answered this read, it holds the row's
+    // description and the editor knows it as saved. A surface just started may take a while.
+    auto answered = std::make_shared<bool>(false);
+    editor->readDescriptionHtml([answered](const std::optional<QString> &) { *answered = true; });
+    return QTest::qWaitFor([&] { return *answered; }, 30000) ? editor : nullptr;
 }
 
 void TestMainWindow::editorAsksBeforeDroppingChanges_data()

@@ -64,6 +64,7 @@ private slots:
     void hidingWritesNothing_data();
     void hidingWritesNothing();
     void followsAnotherRowAndSavesThere();
+    void unsavedChanges();
     void textsSurviveWhole();
     void vanishedRowIsNotOverwritten_data();
     void vanishedRowIsNotOverwritten();
@@ -281,6 +282,29 @@ void TestItemEditor::followsAnotherRowAndSavesThere()
     QVERIFY(m_table->cell(ItemTable::ColEditedDescription, second).contains("第二描述"));
     QCOMPARE(m_table->cell(ItemTable::ColTitle, first), QStringLiteral("第一"));
     QCOMPARE(m_table->cell(ItemTable::ColEditedDescription, first), QString());
+}
+
+void TestItemEditor::unsavedChanges()
+{
+    const int row = addItem(*m_table, {"标题", "", "", "", "<p>描述</p>", ""});
+    m_editor->editRow(row);
+    QCOMPARE(bodyText(), QStringLiteral("描述"));
+    QVERIFY(!m_editor->hasUnsavedChanges());
+    m_editor->setDescriptionHtml(QStringLiteral("<p>改过</p>"));
+    QVERIFY(m_editor->hasUnsavedChanges());
+    QVERIFY(saveAndWait());
+    QVERIFY(!m_editor->hasUnsavedChanges());
+    QTest::keyClicks(edit(2), QStringLiteral("lm"));
+    QVERIFY(m_editor->hasUnsavedChanges());
+    QVERIFY(saveAndWait());
+
+    // The surface is kept busy longer than the editor waits for its answer: what it holds
+    // cannot be known, and counts as unsaved rather than being dropped unasked.
+    auto page = qobject_cast<EditorPage *>(browser()->page());
+    page->runOwnScript(QStringLiteral("const end = Date.now() + 5000; while (Date.now() < end) {}"),
+                       {});
+    QVERIFY(m_editor->hasUnsavedChanges());
+    QCOMPARE(bodyText(), QStringLiteral("改过"));
 }
 
 void TestItemEditor::textsSurviveWhole()
