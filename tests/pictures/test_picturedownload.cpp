@@ -64,6 +64,15 @@ struct DownloadFixture
         table.setCell(ItemTable::ColWatermark, row.row, watermark);
         return row.key;
     }
+    // Serves /slow/s.jpg, which answers only after 400 ms: time to change the table meanwhile.
+    void serveSlowPicture()
+    {
+        market::Route slow;
+        slow.contentType = "image/png";
+        slow.body = png;
+        slow.delayMs = 400;
+        server.route("/slow/s.jpg", slow);
+    }
     // The address of a path on the marketplace, as a page names it.
     QString address(const QString &path) const { return server.url(path); }
 
@@ -254,11 +263,7 @@ void TestPictureDownload::editedDetailsAreTheSource()
 void TestPictureDownload::rowDeletedWhileItsPicturesDownload()
 {
     DownloadFixture f;
-    market::Route slow;
-    slow.contentType = "image/png";
-    slow.body = f.png;
-    slow.delayMs = 400;
-    f.server.route("/slow/s.jpg", slow);
+    f.serveSlowPicture();
     const quint64 first = f.addRow(QStringLiteral("first"),
                                    QStringLiteral("<img src=\"%1\">").arg(f.address("/a/b.jpg")));
     f.addRow(QStringLiteral("deleted"),
@@ -291,11 +296,7 @@ void TestPictureDownload::detailsSavedDuringTheDownloadAreKept()
 {
     QFETCH(QString, editedBefore);
     DownloadFixture f;
-    market::Route slow;
-    slow.contentType = "image/png";
-    slow.body = f.png;
-    slow.delayMs = 400;
-    f.server.route("/slow/s.jpg", slow);
+    f.serveSlowPicture();
     const QString details = QStringLiteral("<img src=\"%1\">").arg(f.address("/slow/s.jpg"));
     const quint64 key = f.addRow(QStringLiteral("abc"), details);
     if (!editedBefore.isEmpty())
