@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "harvest/ItemTable.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QToolButton>
@@ -86,4 +87,15 @@ std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath,
         return nullptr;
     findControl<QToolButton>(*window, "ToolButton2")->click();
     return window;
+}
+
+void destroyMainWindow(std::unique_ptr<MainWindow> &window)
+{
+    if (!window)
+        return;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        top->hide();
+    // The hidden views' last frames are delivered or dropped meanwhile.
+    QTest::qWait(200);
+    window.reset();
 }

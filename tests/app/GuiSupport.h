@@ -82,3 +82,9 @@ private:
 // the page of the item table. Empty when the window never became exposed.
 std::unique_ptr<MainWindow> showMainWindow(const QString &databasePath,
                                            std::shared_ptr<ScriptedDialogs> dialogs);
+// Destroys the window (and with it its editor) once its web views have stopped being drawn.
+// Qt WebEngine 6.4 can race its compositor thread when a view is destroyed while frames for it
+// are still on the way: the program aborts ("pure virtual method called") or, it seems, waits
+// for ever. The program itself destroys its window only after the event loop has ended, when
+// nothing is drawn any more; a test destroys it right after using it.
+void destroyMainWindow(std::unique_ptr<MainWindow> &window);

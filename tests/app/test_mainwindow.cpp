@@ -131,7 +131,7 @@ void TestMainWindow::cleanup()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    m_window.reset();
+    destroyMainWindow(m_window);
     m_dialogs.reset();
     m_dir.reset();
 }

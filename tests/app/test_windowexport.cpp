@@ -94,7 +94,7 @@ void TestWindowExport::init()
 
 void TestWindowExport::cleanup()
 {
-    m_window.reset();
+    destroyMainWindow(m_window);
     m_dir.reset();
 }
 
@@ -276,7 +276,7 @@ void TestWindowExport::shutdownStopsTheExport()
     m_dialogs->chosenPaths << m_dir->path();
     child<QPushButton>("Button9")->click();
     QTRY_COMPARE(child<QPushButton>("Button9")->text(), QStringLiteral("导出中.."));
-    m_window.reset();
+    destroyMainWindow(m_window);
     QCOMPARE(packageFile(m_dir->path()), QString());
     QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("QRD_*.csv*")}, QDir::Files),
              QStringList());

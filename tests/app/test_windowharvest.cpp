@@ -126,7 +126,7 @@ void TestWindowHarvest::init()
 
 void TestWindowHarvest::cleanup()
 {
-    m_window.reset();
+    destroyMainWindow(m_window);
     m_dir.reset();
 }
 
@@ -214,7 +214,7 @@ void TestWindowHarvest::shutdownStopsTheRunBeforeSaving()
     // and only then is the table saved.
     QElapsedTimer clock;
     clock.start();
-    m_window.reset();
+    destroyMainWindow(m_window);
     QVERIFY(clock.elapsed() < 5000);
     ItemTable saved;
     QVERIFY(loadItemTableFile(saved, m_dir->filePath(kItemTableFileName)).ok());
@@ -334,7 +334,7 @@ const QByteArray kHarvested = "harvested";
 void TestWindowHarvest::killedAfterHarvestKeepsTheRows()
 {
     // Only the child's files in the folder: this test's own window saves nothing there.
-    m_window.reset();
+    destroyMainWindow(m_window);
     for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
         QVERIFY(QFile::remove(m_dir->filePath(name)));
 
@@ -375,7 +375,7 @@ void TestWindowHarvest::harvestThenWaitToBeKilled()
     const QString folder = qEnvironmentVariable(kChildFolder);
     if (folder.isEmpty())
         QSKIP("run in a child process by killedAfterHarvestKeepsTheRows");
-    m_window.reset();
+    destroyMainWindow(m_window);
     QDir::setCurrent(folder);
     m_window = showMainWindow(QDir(folder).filePath(QStringLiteral("DB.sqlite")),
                               std::make_shared<ScriptedDialogs>());

@@ -80,7 +80,7 @@ void TestWindowPictures::init()
 
 void TestWindowPictures::cleanup()
 {
-    m_window.reset();
+    destroyMainWindow(m_window);
     m_dir.reset();
 }
 
@@ -142,7 +142,7 @@ void TestWindowPictures::shutdownStopsTheDownload()
     QTRY_COMPARE(m_server.requestCount("/pic/late.png"), 1);
     QElapsedTimer closing;
     closing.start();
-    m_window.reset();
+    destroyMainWindow(m_window);
     // The worker gave up its fetch at once instead of waiting out the server's 20 s.
     QVERIFY(closing.elapsed() < 5000);
 }

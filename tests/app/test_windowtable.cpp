@@ -61,7 +61,7 @@ void TestWindowTable::init()
 
 void TestWindowTable::cleanup()
 {
-    m_window.reset();
+    destroyMainWindow(m_window);
     m_dir.reset();
 }
 

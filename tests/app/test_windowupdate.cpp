@@ -122,7 +122,7 @@ void TestWindowUpdate::init()
 
 void TestWindowUpdate::cleanup()
 {
-    m_window.reset();
+    destroyMainWindow(m_window);
     if (m_running.state() != QProcess::NotRunning) {
         m_running.kill();
         m_running.waitForFinished();
@@ -228,7 +228,7 @@ void TestWindowUpdate::deferredUpdateReplacesWhenClosed()
 
     m_window->close();
     QVERIFY(QFile::exists(m_programFolder + QStringLiteral("/update.sh")));
-    m_window.reset();
+    destroyMainWindow(m_window);
     QCOMPARE(m_programEnded, 0);
     m_running.kill();
     m_running.waitForFinished();
