@@ -209,7 +209,8 @@ void TestWindowUpdate::acceptedUpdateReplacesAndRestarts()
                               QByteArray("new\n"), 10000);
     QCOMPARE(contents(m_program), kNewProgram);
     QCOMPARE(contents(m_programFolder + QStringLiteral("/bak/quorvel.old")), kOldProgram);
-    QVERIFY(!QFile::exists(m_programFolder + QStringLiteral("/update.sh")));
+    // The script removes itself as it ends, which may be after the new program has started.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_programFolder + QStringLiteral("/update.sh")), 10000);
 }
 
 void TestWindowUpdate::deferredUpdateReplacesWhenClosed()
